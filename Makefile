@@ -1,0 +1,65 @@
+# Quorvelle: the fixed entry points.
+#   make play    install what is missing, build a release build, start the game
+#   make test    install what is missing, build with ASan+UBSan, run every test through ctest
+#   make bench   install what is missing, build optimised, run the benchmarks
+
+JOBS        ?= $(shell nproc 2>/dev/null || echo 2)
+BUILD       ?= build
+CMAKE_FLAGS ?=
+
+# Debian 12 packages the build, the tests and the benchmarks need.
+PACKAGES := build-essential cmake ninja-build pkg-config clang lld clang-format \
+            libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev \
+            libcurl4-openssl-dev libssl-dev zlib1g-dev libbrotli-dev \
+            libpugixml-dev nlohmann-json3-dev libcpp-httplib-dev libstb-dev libsqlite3-dev \
+            libgtest-dev libgmock-dev libbenchmark-dev \
+            fonts-dejavu-core xvfb xauth curl
+
+.PHONY: deps play test bench format format-check build-release build-test fuzz clean
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do \
+	    dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	    echo "Installing missing Debian packages:" $$missing; \
+	    if [ "$$(id -u)" -eq 0 ]; then SUDO=; else SUDO=sudo; fi; \
+	    $$SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
+	    $$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+build-release: deps
+	cmake -S . -B $(BUILD)/release -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build $(BUILD)/release -j $(JOBS) --target quorvelle quorvelle-sim quorvelle-server
+
+play: build-release
+	$(BUILD)/release/app/quorvelle
+
+build-test: deps
+	cmake -S . -B $(BUILD)/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVELLE_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD)/test -j $(JOBS)
+
+# libFuzzer targets need clang; they get a small build of their own and run for seconds.
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD)/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DQUORVELLE_FUZZ=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD)/fuzz -j $(JOBS) --target fuzzers
+	cmake -E env FUZZ_SECONDS=$${FUZZ_SECONDS:-5} $(BUILD)/fuzz/tests/fuzz/run-fuzzers.sh $(BUILD)/fuzz
+
+test: format-check build-test fuzz
+	cd $(BUILD)/test && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+bench: deps
+	cmake -S . -B $(BUILD)/bench -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build $(BUILD)/bench -j $(JOBS) --target benchmarks
+	$(BUILD)/bench/bench/run-benchmarks.sh $(BUILD)/bench
+
+SOURCES = $(shell git ls-files '*.cpp' '*.h' 2>/dev/null)
+
+format:
+	clang-format -i $(SOURCES)
+
+format-check: deps
+	@clang-format --dry-run --Werror $(SOURCES) && echo "format-check: clean"
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Runs every benchmark binary of the build; a binary may also print its own load-test table.
+set -euo pipefail
+build=${1:?build dir}
+status=0
+while IFS= read -r bin; do
+    [ -n "$bin" ] || continue
+    echo "== $(basename "$bin")"
+    "$bin" --benchmark_counters_tabular=true || status=1
+done < "$build/bench/bench-list.txt"
+exit $status

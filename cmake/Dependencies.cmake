@@ -1,0 +1,20 @@
+# Third-party libraries, all from Debian 12 packages (the Makefile installs them).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(CURL REQUIRED)
+find_package(pugixml REQUIRED)
+find_package(nlohmann_json 3.11 REQUIRED)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+
+if(NOT QUORVELLE_FUZZ)
+    find_package(GTest REQUIRED)
+    find_package(benchmark REQUIRED)
+    find_package(SDL2 REQUIRED CONFIG)
+    find_package(SDL2_ttf REQUIRED CONFIG)
+    find_package(SDL2_image REQUIRED CONFIG)
+    find_package(SDL2_mixer REQUIRED CONFIG)
+endif()
+
+# stb ships as headers; one translation unit of ours holds the implementations.
+find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)

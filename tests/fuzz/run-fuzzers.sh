@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Runs each fuzz target for FUZZ_SECONDS (default 5) from its seed corpus; a crash fails the run.
+set -euo pipefail
+build=${1:?build dir}
+seconds=${FUZZ_SECONDS:-5}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+while IFS='|' read -r bin corpus; do
+    [ -n "$bin" ] || continue
+    name=$(basename "$bin")
+    mkdir -p "$work/$name"
+    seeds=()
+    [ -n "$corpus" ] && [ -d "$corpus" ] && seeds=("$corpus")
+    echo "== fuzz $name for ${seconds}s"
+    "$bin" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="$work/$name/" "$work/$name" "${seeds[@]}" 2>&1 | tail -n 12
+done < "$build/tests/fuzz/fuzz-list.txt"
