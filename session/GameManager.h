@@ -61,6 +61,9 @@ class GameManager {
     // The topic position held in `topicId` (which stores a position despite its enum type).
     int TopicPosition() const { return static_cast<int>(topicId); }
 
+    // Tests only: puts the instance back to its initial values (a run never resets it).
+    static void ResetForTesting();
+
     GameManager(const GameManager&) = delete;
     GameManager& operator=(const GameManager&) = delete;
 

@@ -1,0 +1,164 @@
+// Wiring of one run: data folder, stores, backend, engine, single instances, scenes.
+#include "app/Application.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <system_error>
+
+#include "app/scenes/Scenes.h"
+#include "platform/Log.h"
+#include "platform/desktop/DesktopServices.h"
+#include "platform/desktop/SqlitePreferences.h"
+#include "platform/headless/SwitchableHttpClient.h"
+#include "session/PreferenceKeys.h"
+
+#if __has_include("platform/desktop/CurlHttpClient.h")
+#include "platform/desktop/CurlHttpClient.h"
+#define QUORVELLE_HAVE_CURL 1
+#endif
+#if __has_include("backend/ServerConstants.h")
+#include "backend/ServerConstants.h"
+#define QUORVELLE_HAVE_BACKEND 1
+#endif
+#if defined(QUORVELLE_EMBED_SERVER)
+#include "server/EmbeddedServer.h"
+#else
+namespace quorvelle::server {
+class EmbeddedServer {};  // a client-only build has no embedded backend
+}  // namespace quorvelle::server
+#endif
+
+namespace {
+
+// An HTTP client for builds without one: every request fails as a lost connection would.
+class NoHttpClient final : public qv::HttpClient {
+  public:
+    void Get(const std::string&, double, qv::HttpCallback done) override { Fail(std::move(done)); }
+    void PostMultipart(const std::string&, const std::vector<qv::MultipartPart>&, double,
+                       qv::HttpCallback done) override {
+        Fail(std::move(done));
+    }
+    void Poll() override {
+        auto due = std::move(pending_);
+        pending_.clear();
+        for (auto& done : due)
+            done(qv::HttpResponse{true, false, "no HTTP client in this build", 0, {}});
+    }
+    size_t InFlight() const override { return pending_.size(); }
+
+  private:
+    void Fail(qv::HttpCallback done) { pending_.push_back(std::move(done)); }
+    std::vector<qv::HttpCallback> pending_;
+};
+
+std::filesystem::path MakeTempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorvelle-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+}  // namespace
+
+Application::Application(AppOptions options, FrontEnd frontEnd)
+    : options_(std::move(options)), frontEnd_(frontEnd) {}
+
+Application::~Application() {
+    engine_.reset();  // scenes and single instances go first; they may still save preferences
+    prefs_.reset();
+#if defined(QUORVELLE_EMBED_SERVER)
+    if (server_) server_->Stop();
+#endif
+    server_.reset();
+    if (!tempDir_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(tempDir_, ec);
+    }
+}
+
+bool Application::Start(std::string* error) {
+    dataDir_ = options_.dataDir;
+    if (dataDir_.empty()) {
+        if (frontEnd_.headless) {
+            // A headless run without --data-dir is a fresh installation, removed afterwards.
+            tempDir_ = MakeTempDir();
+            dataDir_ = tempDir_;
+        } else {
+            dataDir_ = DefaultDataDir();
+        }
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir_, ec);
+    if (dataDir_.empty() || ec) {
+        *error = "cannot use the data folder " + dataDir_.string() + ": " + ec.message();
+        return false;
+    }
+    const std::filesystem::path content =
+        options_.contentDir.empty() ? DefaultContentDir() : options_.contentDir;
+
+    // The backend: a remote one, or ours on a loopback port with its data in our folder.
+    serverBaseUrl_ = options_.serverUrl;
+#if defined(QUORVELLE_EMBED_SERVER)
+    if (serverBaseUrl_.empty()) {
+        quorvelle::server::ServerOptions so;
+        so.listen = "127.0.0.1:0";
+        so.dataDir = dataDir_ / "server";
+        so.puzzlesDir = content / "puzzles";
+        so.appKey = options_.appKey;
+        so.accessLog = std::getenv("QUORVELLE_ACCESS_LOG") != nullptr;
+        server_ = std::make_unique<quorvelle::server::EmbeddedServer>(so);
+        std::string serverError;
+        if (!server_->Start(&serverError)) {
+            *error = "cannot start the embedded server: " + serverError;
+            return false;
+        }
+        serverBaseUrl_ = server_->BaseUrl();
+    }
+#endif
+    if (serverBaseUrl_.empty()) qv::Log("no backend: every request will fail");
+#if defined(QUORVELLE_HAVE_BACKEND)
+    com::Quorvelle::Server::ServerConstants::Configure(serverBaseUrl_, options_.appKey);
+#endif
+
+    std::vector<std::string> credentialKeys;
+    for (std::string_view key : PrefKeys::kCredentialKeys)
+        credentialKeys.emplace_back(key);
+    prefs_ = std::make_unique<qv::SqlitePreferences>(dataDir_, std::move(credentialKeys));
+#if defined(QUORVELLE_HAVE_CURL)
+    curl_ = std::make_unique<qv::CurlHttpClient>();
+#else
+    curl_ = std::make_unique<NoHttpClient>();
+#endif
+    switchable_ = std::make_unique<qv::SwitchableHttpClient>(*curl_);
+    device_ = std::make_unique<qv::FileDeviceInfo>(dataDir_);
+    analytics_ = std::make_unique<qv::JsonLinesAnalytics>(dataDir_);
+    if (!frontEnd_.shell) desktopShell_ = std::make_unique<qv::DesktopShell>();
+
+    qv::PlatformServices services;
+    services.preferences = prefs_.get();
+    services.http = switchable_.get();
+    services.audio = frontEnd_.audio;
+    services.shell = frontEnd_.shell ? frontEnd_.shell : desktopShell_.get();
+    services.device = device_.get();
+    services.analytics = analytics_.get();
+    services.text = frontEnd_.text;
+    services.renderer = frontEnd_.renderer;
+    services.contentDir = content;
+    services.dataDir = dataDir_;
+    services.seed = options_.seed;
+    engine_ = std::make_unique<qv::Engine>(services);
+
+    CreatePersistentObjects(engine_->persistentRoot());
+    RegisterScenes(engine_->scenes());
+    engine_->scenes().LoadScene(0);
+    return true;
+}
+
+void Application::Frame(double dt) {
+    engine_->RunFrame(dt);
+    prefs_->FlushIfDue();
+}
+
+bool Application::quitRequested() const {
+    return engine_ && engine_->quitRequested();
+}

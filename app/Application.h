@@ -1,0 +1,73 @@
+// Application: everything one run of the game owns, wired together. It opens the data folder and
+// the preferences store, starts the embedded backend (unless a server URL was given), creates the
+// engine with the platform services, the process-wide single instances and the scenes, and loads
+// the splash. The desktop game and the scenario runner differ only in the front end they pass:
+// audio, text measuring and the renderer.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/AppOptions.h"
+#include "platform/Engine.h"
+
+namespace qv {
+class AudioPlayer;
+class HttpClient;
+class SqlitePreferences;
+class SwitchableHttpClient;
+class TextMeasurer;
+class Renderer;
+class FileDeviceInfo;
+class JsonLinesAnalytics;
+class DesktopShell;
+}  // namespace qv
+namespace quorvelle::server {
+class EmbeddedServer;
+}
+
+class Application {
+  public:
+    struct FrontEnd {
+        qv::AudioPlayer* audio = nullptr;
+        qv::TextMeasurer* text = nullptr;
+        qv::Renderer* renderer = nullptr;
+        qv::SystemShell* shell = nullptr;  // null: the desktop opener
+        bool headless = false;  // without --data-dir: a fresh temporary folder, removed at exit
+    };
+
+    Application(AppOptions options, FrontEnd frontEnd);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Prepares the run and loads the splash scene; false with a reason when it cannot start.
+    bool Start(std::string* error);
+
+    // One frame of `dt` seconds; the preferences are flushed on their schedule.
+    void Frame(double dt);
+    bool quitRequested() const;
+
+    qv::Engine& engine() { return *engine_; }
+    qv::SwitchableHttpClient& http() { return *switchable_; }
+    qv::SqlitePreferences& preferences() { return *prefs_; }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+    const std::string& serverBaseUrl() const { return serverBaseUrl_; }
+    const AppOptions& options() const { return options_; }
+
+  private:
+    AppOptions options_;
+    FrontEnd frontEnd_;
+    std::filesystem::path dataDir_;
+    std::filesystem::path tempDir_;  // removed at exit (sim without --data-dir)
+    std::string serverBaseUrl_;
+    std::unique_ptr<quorvelle::server::EmbeddedServer> server_;
+    std::unique_ptr<qv::SqlitePreferences> prefs_;
+    std::unique_ptr<qv::HttpClient> curl_;
+    std::unique_ptr<qv::SwitchableHttpClient> switchable_;
+    std::unique_ptr<qv::FileDeviceInfo> device_;
+    std::unique_ptr<qv::JsonLinesAnalytics> analytics_;
+    std::unique_ptr<qv::DesktopShell> desktopShell_;
+    std::unique_ptr<qv::Engine> engine_;
+};

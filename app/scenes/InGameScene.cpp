@@ -1,0 +1,11 @@
+// The "InGame" scene.
+#include "app/scenes/Scenes.h"
+#include "ui/CommonScreens.h"
+#include "ui/Widgets.h"
+
+void BuildInGameScene(qv::Node& root) {
+    CommonScreens common = BuildCommonScreens(root);
+    ui::Panel(root, "background", {0, 0}, {1080, 1920}, ui::Palette::Background);
+    ui::Label(root, "sceneTitle", "InGame", {0, 0}, {900, 200}, 90, ui::Palette::OnDark);
+    RaiseOverlay(common);
+}

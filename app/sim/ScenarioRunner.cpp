@@ -1,0 +1,368 @@
+// The scenario commands.
+#include "app/sim/ScenarioRunner.h"
+
+#include <chrono>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <sstream>
+
+#include "app/Application.h"
+#include "app/sim/StateJson.h"
+#include "platform/Engine.h"
+#include "platform/Preferences.h"
+#include "platform/headless/SwitchableHttpClient.h"
+#include "session/GameManager.h"
+
+namespace {
+
+std::vector<std::string> Words(std::string_view line) {
+    std::vector<std::string> words;
+    std::istringstream in{std::string(line)};
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    return words;
+}
+
+// The text after the first `skip` words of `line`, with "\n" written as a line break.
+std::string RestOf(std::string_view line, size_t skip) {
+    size_t i = 0;
+    for (size_t w = 0; w < skip; ++w) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
+            ++i;
+        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])))
+            ++i;
+    }
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
+        ++i;
+    std::string rest(line.substr(i));
+    while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back())))
+        rest.pop_back();
+    std::string out;
+    for (size_t k = 0; k < rest.size(); ++k) {
+        if (rest[k] == '\\' && k + 1 < rest.size() && rest[k + 1] == 'n') {
+            out.push_back('\n');
+            ++k;
+        } else {
+            out.push_back(rest[k]);
+        }
+    }
+    return out;
+}
+
+bool ParseNumber(const std::string& text, double* value) {
+    char* end = nullptr;
+    *value = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0' && std::isfinite(*value);
+}
+
+bool IsDescendantOrSelf(const qv::Node* node, const qv::Node* ancestor) {
+    for (; node; node = node->parent())
+        if (node == ancestor) return true;
+    return false;
+}
+
+// A node named `path`'s last segment whose ancestors include the earlier segments, in order.
+bool MatchesPath(const qv::Node& node, const std::vector<std::string_view>& segments) {
+    if (node.name() != segments.back()) return false;
+    size_t want = segments.size() - 1;
+    for (const qv::Node* p = node.parent(); p && want > 0; p = p->parent())
+        if (p->name() == segments[want - 1]) --want;
+    return want == 0;
+}
+
+void Collect(qv::Node& node, const std::vector<std::string_view>& segments, bool activeOnly,
+             std::vector<qv::Node*>& out) {
+    if (activeOnly && !node.activeSelf()) return;
+    if (MatchesPath(node, segments)) out.push_back(&node);
+    for (const auto& child : node.children())
+        Collect(*child, segments, activeOnly, out);
+}
+
+}  // namespace
+
+ScenarioRunner::ScenarioRunner(Application& app, std::ostream& out, std::ostream& err)
+    : app_(app), out_(out), err_(err) {}
+
+bool ScenarioRunner::Fail(const std::string& reason) {
+    err_ << reason << std::endl;
+    return false;
+}
+
+void ScenarioRunner::Frames(int n) {
+    for (int i = 0; i < n && !quit_; ++i) {
+        app_.Frame(kFrame);
+        if (app_.quitRequested()) quit_ = true;
+    }
+}
+
+bool ScenarioRunner::Idle(double maxRealSeconds) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(maxRealSeconds);
+    qv::Engine& engine = app_.engine();
+    Frames(1);
+    while (!quit_ && (app_.http().InFlight() > 0 || engine.scenes().loading())) {
+        if (std::chrono::steady_clock::now() > deadline) break;
+        // Wait for the server in real time instead of spinning frames of virtual time.
+        if (app_.http().InFlight() > 0) app_.http().Wait(0.05);
+        Frames(1);
+    }
+    return true;
+}
+
+std::vector<qv::Node*> ScenarioRunner::Resolve(std::string_view name, bool activeOnly) const {
+    std::vector<std::string_view> segments;
+    for (size_t start = 0;;) {
+        const size_t slash = name.find('/', start);
+        segments.push_back(name.substr(start, slash - start));
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    std::vector<qv::Node*> found;
+    qv::Engine& engine = app_.engine();
+    Collect(engine.sceneRoot(), segments, activeOnly, found);
+    Collect(engine.persistentRoot(), segments, activeOnly, found);
+    return found;
+}
+
+std::string ScenarioRunner::PathOf(const qv::Node& node) {
+    std::string path = node.name();
+    for (const qv::Node* p = node.parent(); p && p->parent(); p = p->parent())
+        path = p->name() + "/" + path;
+    return path;
+}
+
+qv::Node* ScenarioRunner::ResolveOne(std::string_view name, std::string* error) const {
+    const auto found = Resolve(name, true);
+    if (found.size() == 1) return found.front();
+    if (found.empty()) {
+        *error = "no active node named " + std::string(name);
+        return nullptr;
+    }
+    *error = std::to_string(found.size()) + " active nodes match " + std::string(name) + ":";
+    for (const qv::Node* n : found)
+        *error += " " + PathOf(*n);
+    return nullptr;
+}
+
+bool ScenarioRunner::Tap(std::string_view name) {
+    std::string error;
+    qv::Node* node = ResolveOne(name, &error);
+    if (!node) return Fail("tap " + std::string(name) + ": " + error);
+    if (!node->IsControl())
+        return Fail("tap " + std::string(name) + ": " + PathOf(*node) + " is not a control");
+    if (!node->control.interactable)
+        return Fail("tap " + std::string(name) + ": it is not interactable");
+    qv::Engine& engine = app_.engine();
+    const qv::Vec2 centre = node->WorldPosition();
+    const bool onCanvas =
+        std::fabs(centre.x) <= qv::kCanvasWidth / 2 && std::fabs(centre.y) <= qv::kCanvasHeight / 2;
+    if (!onCanvas) {  // scrolled out of view: press it as an accessibility action would
+        node->Press();
+        Frames(1);
+        return true;
+    }
+    qv::Node* top = engine.HitTest(centre);
+    if (!IsDescendantOrSelf(top, node))
+        return Fail("tap " + std::string(name) + ": covered by " +
+                    (top ? PathOf(*top) : "nothing"));
+    const qv::Vec2 screen = engine.input().CanvasToScreen(centre);
+    engine.input().PointerDown(screen);
+    Frames(1);
+    engine.input().PointerUp(screen);
+    Frames(1);
+    return true;
+}
+
+bool ScenarioRunner::Draw(const std::vector<std::string>& slots) {
+    if (slots.empty()) return Fail("draw: name at least one pan slot");
+    std::vector<qv::Vec2> points;
+    for (const std::string& slot : slots) {
+        std::string error;
+        qv::Node* node = ResolveOne("slot:" + slot, &error);
+        if (!node) return Fail("draw: " + error);
+        points.push_back(app_.engine().input().CanvasToScreen(node->WorldPosition()));
+    }
+    qv::Input& input = app_.engine().input();
+    input.PointerDown(points.front());
+    Frames(1);
+    // Glide between slots over a few frames so that the line follows as a finger's would.
+    constexpr int kStepsPerSegment = 4;
+    for (size_t i = 1; i < points.size(); ++i) {
+        for (int step = 1; step <= kStepsPerSegment; ++step) {
+            const float t = static_cast<float>(step) / kStepsPerSegment;
+            input.PointerMove(points[i - 1] + (points[i] - points[i - 1]) * t);
+            Frames(1);
+        }
+    }
+    input.PointerUp(points.back());
+    Frames(1);
+    return true;
+}
+
+bool ScenarioRunner::Pointer(std::string_view action, float x, float y) {
+    qv::Input& input = app_.engine().input();
+    if (action == "down")
+        input.PointerDown({x, y});
+    else if (action == "move")
+        input.PointerMove({x, y});
+    else if (action == "up")
+        input.PointerUp({x, y});
+    else
+        return Fail("pointer: expected down, move or up");
+    Frames(1);
+    return true;
+}
+
+bool ScenarioRunner::Screenshot(const std::filesystem::path& file) {
+    if (!screenshot_) return Fail("screenshot: no offscreen renderer in this build");
+    std::string error;
+    if (!screenshot_(file, &error)) return Fail("screenshot: " + error);
+    return true;
+}
+
+bool ScenarioRunner::Execute(std::string_view rawLine) {
+    std::string_view line = rawLine;
+    // '#' starts a comment at the start of the line or after a space.
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1])))) {
+            line = line.substr(0, i);
+            break;
+        }
+    }
+    const std::vector<std::string> w = Words(line);
+    if (w.empty()) return true;
+    const std::string& cmd = w[0];
+    qv::Engine& engine = app_.engine();
+    auto needs = [&](size_t n) {
+        return w.size() >= n + 1 ? true
+                                 : Fail(cmd + ": expected " + std::to_string(n) + " argument(s)");
+    };
+
+    if (cmd == "wait") {
+        double s;
+        if (!needs(1) || !ParseNumber(w[1], &s) || s < 0) return Fail("wait: expected seconds");
+        Frames(static_cast<int>(std::lround(s / kFrame)));
+        return true;
+    }
+    if (cmd == "frames") {
+        double n;
+        if (!needs(1) || !ParseNumber(w[1], &n) || n < 0) return Fail("frames: expected a count");
+        Frames(static_cast<int>(n));
+        return true;
+    }
+    if (cmd == "idle") {
+        double s = 10;
+        if (w.size() > 1 && (!ParseNumber(w[1], &s) || s < 0))
+            return Fail("idle: expected seconds");
+        return Idle(s);
+    }
+    if (cmd == "tap") return needs(1) && Tap(w[1]);
+    if (cmd == "cell") return needs(1) && Tap(w[1]);
+    if (cmd == "key") return needs(1) && Tap("key:" + w[1]);
+    if (cmd == "draw") return Draw({w.begin() + 1, w.end()});
+    if (cmd == "back") {
+        engine.input().BackKey();
+        Frames(1);
+        return true;
+    }
+    if (cmd == "pointer") {
+        double x, y;
+        if (!needs(3) || !ParseNumber(w[2], &x) || !ParseNumber(w[3], &y))
+            return Fail("pointer: expected down|move|up X Y");
+        return Pointer(w[1], static_cast<float>(x), static_cast<float>(y));
+    }
+    if (cmd == "network") {
+        if (!needs(1) || (w[1] != "on" && w[1] != "off"))
+            return Fail("network: expected on or off");
+        app_.http().SetNetworkOn(w[1] == "on");
+        return true;
+    }
+    if (cmd == "pref") {
+        if (!needs(1)) return false;
+        nlohmann::json j{{"key", w[1]}, {"value", nullptr}};
+        if (auto v = engine.preferences().GetValue(w[1]))
+            std::visit([&](const auto& x) { j["value"] = x; }, *v);
+        out_ << j.dump() << std::endl;
+        return true;
+    }
+    if (cmd == "set-pref") {
+        if (!needs(3)) return false;
+        qv::Preferences& p = engine.preferences();
+        double n;
+        if (w[2] == "string")
+            p.SetString(w[1], RestOf(line, 3));
+        else if (w[2] == "int" && ParseNumber(w[3], &n) && n == std::floor(n))
+            p.SetInt(w[1], static_cast<std::int32_t>(n));
+        else if (w[2] == "float" && ParseNumber(w[3], &n))
+            p.SetFloat(w[1], static_cast<float>(n));
+        else
+            return Fail("set-pref: expected KEY int|float|string VALUE");
+        return true;
+    }
+    if (cmd == "del-pref") {
+        if (!needs(1)) return false;
+        engine.preferences().DeleteKey(w[1]);
+        return true;
+    }
+    if (cmd == "expect-text") {
+        if (!needs(1)) return false;
+        std::string error;
+        qv::Node* node = ResolveOne(w[1], &error);
+        if (!node) return Fail("expect-text: " + error);
+        const std::string want = RestOf(line, 2);
+        if (node->text.value != want)
+            return Fail("expect-text " + w[1] + ": expected " + nlohmann::json(want).dump() +
+                        ", found " + nlohmann::json(node->text.value).dump());
+        return true;
+    }
+    if (cmd == "expect-active") {
+        if (!needs(1)) return false;
+        if (Resolve(w[1], true).empty()) return Fail("expect-active: " + w[1] + " is not active");
+        return true;
+    }
+    if (cmd == "expect-inactive") {
+        if (!needs(1)) return false;
+        const auto active = Resolve(w[1], true);
+        if (!active.empty())
+            return Fail("expect-inactive: " + PathOf(*active.front()) + " is active");
+        return true;
+    }
+    if (cmd == "dump") {
+        if (w.size() > 1) {
+            std::string error;
+            qv::Node* node = ResolveOne(w[1], &error);
+            if (!node) return Fail("dump: " + error);
+            out_ << NodeToJson(*node).dump() << std::endl;
+        } else {
+            nlohmann::json j{{"scene", engine.scenes().activeSceneName()},
+                             {"tree", NodeToJson(engine.sceneRoot())},
+                             {"persistent", NodeToJson(engine.persistentRoot())}};
+            out_ << j.dump() << std::endl;
+        }
+        return true;
+    }
+    if (cmd == "state") {
+        out_ << GameManagerToJson(GameManager::Main()).dump() << std::endl;
+        return true;
+    }
+    if (cmd == "scene") {
+        if (!needs(1)) return false;
+        double index;
+        if (ParseNumber(w[1], &index))
+            engine.scenes().LoadScene(static_cast<int>(index));
+        else
+            engine.scenes().LoadScene(w[1]);
+        Frames(1);
+        for (int i = 0; i < 30 && engine.scenes().loading(); ++i)
+            Frames(1);
+        return true;
+    }
+    if (cmd == "screenshot") return needs(1) && Screenshot(RestOf(line, 1));
+    if (cmd == "quit") {
+        engine.Quit();
+        quit_ = true;
+        return true;
+    }
+    return Fail("unknown command: " + cmd);
+}

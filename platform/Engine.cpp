@@ -1,0 +1,217 @@
+// The frame loop and the component registry.
+#include "platform/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/Http.h"
+#include "platform/Log.h"
+
+namespace qv {
+namespace {
+Engine* current = nullptr;
+}
+
+Engine::Engine(PlatformServices services)
+    : services_(std::move(services)), random_(services_.seed) {
+    assert(!current && "one Engine at a time");
+    current = this;
+    sceneRoot_ = std::make_unique<Node>("(no scene)");
+    persistentRoot_ = std::make_unique<Node>("(persistent)");
+    sceneRoot_->SetLive(this);
+    persistentRoot_->SetLive(this);
+}
+
+Engine::~Engine() {
+    sceneRoot_.reset();
+    persistentRoot_.reset();
+    current = nullptr;
+}
+
+Engine& Engine::Get() {
+    assert(current && "no Engine is running");
+    return *current;
+}
+
+bool Engine::Exists() {
+    return current != nullptr;
+}
+
+Preferences& Engine::preferences() {
+    assert(services_.preferences && "the app wiring gave the engine no preferences store");
+    return *services_.preferences;
+}
+HttpClient& Engine::http() {
+    assert(services_.http && "the app wiring gave the engine no HTTP client");
+    return *services_.http;
+}
+AudioPlayer& Engine::audio() {
+    assert(services_.audio && "the app wiring gave the engine no audio player");
+    return *services_.audio;
+}
+SystemShell& Engine::shell() {
+    assert(services_.shell && "the app wiring gave the engine no system shell");
+    return *services_.shell;
+}
+DeviceInfo& Engine::device() {
+    assert(services_.device && "the app wiring gave the engine no device info");
+    return *services_.device;
+}
+Analytics& Engine::analytics() {
+    assert(services_.analytics && "the app wiring gave the engine no analytics sink");
+    return *services_.analytics;
+}
+const TextMeasurer& Engine::textMeasurer() {
+    assert(services_.text && "the app wiring gave the engine no text measurer");
+    return *services_.text;
+}
+
+Node* Engine::Find(std::string_view name) {
+    if (Node* n = sceneRoot_->Find(name)) return n;
+    return persistentRoot_->Find(name);
+}
+
+void Engine::RunFrame(double realDelta) {
+    time_.BeginFrame(realDelta);
+    RoutePointer();
+    if (services_.http) services_.http->Poll();
+    RunStarts();
+    RunUpdates();
+    routines_.ResumeFrame();
+    timedCalls_.Run();
+    tweens_.Run();
+    if (services_.renderer) services_.renderer->Render(*sceneRoot_, *persistentRoot_);
+    routines_.ResumeEndOfFrame();
+    DestroyQueued();
+    scenes_.ApplyPending();
+    RunStarts();  // a freshly loaded scene starts before its first frame
+    input_.EndFrame();
+}
+
+void Engine::ComponentEnabled(Component& c) {
+    updating_.push_back(&c);
+    if (!c.started_) toStart_.push_back(&c);
+}
+
+void Engine::ComponentDisabled(Component& c) {
+    std::replace(updating_.begin(), updating_.end(), &c, static_cast<Component*>(nullptr));
+    std::replace(toStart_.begin(), toStart_.end(), &c, static_cast<Component*>(nullptr));
+}
+
+void Engine::RunStarts() {
+    // Start may enable further components; they start in the same pass.
+    for (size_t i = 0; i < toStart_.size(); ++i) {
+        Component* c = toStart_[i];
+        if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->Start();
+    }
+    toStart_.clear();
+}
+
+void Engine::RunUpdates() {
+    const size_t count = updating_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = updating_[i];
+        if (c && c->started_) c->Update();
+    }
+    std::erase(updating_, nullptr);
+}
+
+size_t Engine::activeComponentCount() const {
+    return static_cast<size_t>(std::count_if(updating_.begin(), updating_.end(),
+                                             [](const Component* c) { return c != nullptr; }));
+}
+
+void Engine::QueueDestroy(Node& node) {
+    toDestroy_.push_back(&node);
+}
+
+void Engine::DestroyQueued() {
+    // ~Node removes a node (and every queued descendant) from the queue as it goes.
+    while (!toDestroy_.empty()) {
+        Node* n = toDestroy_.back();
+        toDestroy_.pop_back();
+        n->DestroyNow();
+    }
+}
+
+void Engine::ReplaceSceneRoot(std::unique_ptr<Node> root) {
+    pressed_ = nullptr;
+    sceneRoot_.reset();
+    sceneRoot_ = root ? std::move(root) : std::make_unique<Node>("(loading)");
+    sceneRoot_->SetLive(this);
+}
+
+// ------------------------------------------------------------------------------ pointer routing
+
+namespace {
+
+bool Catches(const Node& n) {
+    return n.IsControl() || n.blocksPointer;
+}
+
+// Topmost node under `p` that catches the pointer, in reverse drawing order.
+Node* HitTestTree(Node& n, Vec2 p) {
+    if (!n.activeSelf()) return nullptr;
+    const bool clips = n.kind() == NodeKind::ScrollList;
+    if (!clips || n.WorldRect().Contains(p)) {
+        for (size_t i = n.children().size(); i-- > 0;)
+            if (Node* hit = HitTestTree(*n.children()[i], p)) return hit;
+    }
+    if (Catches(n) && n.WorldRect().Contains(p)) return &n;
+    return nullptr;
+}
+
+void SlideTo(Node& slider, Vec2 p) {
+    const Rect r = slider.WorldRect();
+    if (r.size.x <= 0) return;
+    const float t = std::clamp((p.x - (r.center.x - r.size.x / 2)) / r.size.x, 0.0f, 1.0f);
+    slider.control.value =
+        slider.control.minValue + t * (slider.control.maxValue - slider.control.minValue);
+    if (slider.control.onSlide) slider.control.onSlide(slider.control.value);
+}
+
+}  // namespace
+
+Node* Engine::HitTest(Vec2 canvasPoint) {
+    if (Node* hit = HitTestTree(*persistentRoot_, canvasPoint)) return hit;
+    return HitTestTree(*sceneRoot_, canvasPoint);
+}
+
+void Engine::RoutePointer() {
+    const Vec2 p = input_.pointerCanvas();
+    if (input_.GetPointerDown() && input_.touchCount() <= 1) {
+        Node* hit = HitTest(p);
+        pressed_ = (hit && hit->IsControl()) ? hit : nullptr;
+        pressedLeft_ = false;
+        if (pressed_) {
+            if (pressed_->control.onPointerDown) pressed_->control.onPointerDown();
+            if (pressed_ && pressed_->kind() == NodeKind::Slider && pressed_->control.interactable)
+                SlideTo(*pressed_, p);
+        }
+    }
+    if (!pressed_) return;
+    if (input_.touchCount() > 1 && !pressedLeft_) {  // a second finger cancels the press
+        pressedLeft_ = true;
+        if (pressed_->control.onPointerExit) pressed_->control.onPointerExit();
+    }
+    if (!pressed_) return;
+    if (input_.GetPointer() && !pressedLeft_) {
+        if (pressed_->kind() == NodeKind::Slider && pressed_->control.interactable) {
+            SlideTo(*pressed_, p);
+        } else if (!pressed_->WorldRect().Contains(p)) {
+            pressedLeft_ = true;
+            if (pressed_->control.onPointerExit) pressed_->control.onPointerExit();
+        }
+    }
+    if (pressed_ && input_.GetPointerUp()) {
+        Node* node = pressed_;
+        pressed_ = nullptr;
+        if (node->control.onPointerUp) node->control.onPointerUp();
+        if (!pressedLeft_ && node->kind() != NodeKind::Slider && node->WorldRect().Contains(p))
+            node->Press();
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,63 @@
+// Pointer and back-key input for one frame, and the screen-to-canvas conversion.
+//
+// The platform feeds raw events between frames (desktop: SDL events; headless: the scenario
+// script); game code reads the per-frame state the way a touch screen reports it: pressed this
+// frame, held, released this frame, position, number of touches, back key went down this frame.
+#pragma once
+
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace qv {
+
+inline constexpr float kCanvasWidth = 1080;
+inline constexpr float kCanvasHeight = 1920;
+
+class Input {
+  public:
+    // --- fed by the platform (screen pixels, y down)
+    void PointerDown(Vec2 screen, int finger = 0);
+    void PointerMove(Vec2 screen, int finger = 0);
+    void PointerUp(Vec2 screen, int finger = 0);
+    void BackKey() { backDown_ = true; }
+    void Zoom(float steps) { zoomSteps_ += steps; }  // ctrl + wheel; positive zooms in
+    void SetScreenSize(Vec2 pixels);
+
+    // --- read by the game during a frame
+    bool GetPointerDown() const { return down_; }  // the first finger went down this frame
+    bool GetPointer() const { return !fingers_.empty() && fingers_.front().id == 0; }
+    bool GetPointerUp() const { return up_; }  // the first finger was released this frame
+    Vec2 pointerScreen() const { return pointer_; }
+    Vec2 pointerCanvas() const { return ScreenToCanvas(pointer_); }
+    int touchCount() const { return static_cast<int>(fingers_.size()); }
+    Vec2 TouchScreen(int index) const { return fingers_.at(static_cast<size_t>(index)).position; }
+    bool backKeyDown() const { return backDown_; }
+    float zoomSteps() const { return zoomSteps_; }
+
+    // --- geometry: the 9:16 canvas is letterboxed into the screen
+    Vec2 screenSize() const { return screen_; }
+    Vec2 ScreenToCanvas(Vec2 screen) const;
+    Vec2 CanvasToScreen(Vec2 canvas) const;
+
+    // Clears the per-frame flags; the engine calls it when a frame ends.
+    void EndFrame();
+
+  private:
+    struct Finger {
+        int id;
+        Vec2 position;
+    };
+    float Scale() const;
+    Vec2 Offset() const;
+
+    std::vector<Finger> fingers_;
+    Vec2 pointer_;
+    Vec2 screen_{kCanvasWidth, kCanvasHeight};
+    bool down_ = false;
+    bool up_ = false;
+    bool backDown_ = false;
+    float zoomSteps_ = 0;
+};
+
+}  // namespace qv

@@ -1,0 +1,36 @@
+// The network-off switch of headless runs.
+#include "platform/headless/SwitchableHttpClient.h"
+
+namespace qv {
+
+void SwitchableHttpClient::Get(const std::string& url, double timeoutSeconds, HttpCallback done) {
+    requested_.push_back(url);
+    if (on_)
+        inner_.Get(url, timeoutSeconds, std::move(done));
+    else
+        refused_.push_back(std::move(done));
+}
+
+void SwitchableHttpClient::PostMultipart(const std::string& url,
+                                         const std::vector<MultipartPart>& parts,
+                                         double timeoutSeconds, HttpCallback done) {
+    requested_.push_back(url);
+    if (on_)
+        inner_.PostMultipart(url, parts, timeoutSeconds, std::move(done));
+    else
+        refused_.push_back(std::move(done));
+}
+
+void SwitchableHttpClient::Poll() {
+    inner_.Poll();
+    if (refused_.empty()) return;
+    std::vector<HttpCallback> due;
+    due.swap(refused_);
+    HttpResponse failed;
+    failed.networkError = true;
+    failed.error = "Couldn't connect to server (network is switched off)";
+    for (auto& done : due)
+        done(failed);
+}
+
+}  // namespace qv

@@ -1,0 +1,45 @@
+// Loading overlay with its 30-second limit.
+#include "ui/LoadingPanel.h"
+
+#include "platform/Engine.h"
+#include "session/GameManager.h"
+#include "ui/NoInternetPopUp.h"
+#include "ui/ScreenManager.h"
+
+void ShowLoadingPanel() {
+    if (ScreenManager* sm = ScreenManager::Instance()) sm->ActivateScreen<LoadingPanel>();
+}
+
+void HideLoadingPanel() {
+    if (ScreenManager* sm = ScreenManager::Instance())
+        if (auto* panel = sm->GetScreen<LoadingPanel>()) panel->Deactivate();
+}
+
+void LoadingPanel::OnEnable() {
+    GameManager::Main().openedPanels = true;
+    RestartTimer();
+}
+
+void LoadingPanel::OnScreenEnabled() {
+    RestartTimer();
+}
+
+void LoadingPanel::OnDisable() {
+    CancelInvoke("TimedOut");
+    GameManager::Main().openedPanels = false;
+}
+
+void LoadingPanel::RestartTimer() {
+    CancelInvoke("TimedOut");
+    Invoke("TimedOut", kTimeLimitSeconds, [this] { TimedOut(); });
+}
+
+void LoadingPanel::TimedOut() {
+    if (ScreenManager* sm = ScreenManager::Instance()) sm->ActivateScreen<NoInternetPopUp>();
+    Deactivate();
+}
+
+void LoadingPanel::Update() {
+    if (qv::Node* spinner = node().Find("spinner"))
+        spinner->rotation -= static_cast<float>(engine().time().unscaledDeltaTime() * 270.0);
+}
