@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "platform/Http.h"
 #include "platform/Log.h"
@@ -138,6 +139,7 @@ void Engine::DestroyQueued() {
 
 void Engine::ReplaceSceneRoot(std::unique_ptr<Node> root) {
     pressed_ = nullptr;
+    scrolling_ = nullptr;
     sceneRoot_.reset();
     sceneRoot_ = root ? std::move(root) : std::make_unique<Node>("(loading)");
     sceneRoot_->SetLive(this);
@@ -163,6 +165,21 @@ Node* HitTestTree(Node& n, Vec2 p) {
     return nullptr;
 }
 
+// The innermost active scroll list under `p`.
+Node* ScrollListAt(Node& n, Vec2 p) {
+    if (!n.activeSelf()) return nullptr;
+    const bool inside = n.WorldRect().Contains(p);
+    if (n.kind() == NodeKind::ScrollList && !inside) return nullptr;
+    for (size_t i = n.children().size(); i-- > 0;)
+        if (Node* found = ScrollListAt(*n.children()[i], p)) return found;
+    return n.kind() == NodeKind::ScrollList ? &n : nullptr;
+}
+
+void ScrollTo(Node& list, float offset) {
+    const float limit = std::max(0.0f, list.scroll.contentHeight - list.size.y);
+    list.scroll.offset = std::clamp(offset, 0.0f, limit);
+}
+
 void SlideTo(Node& slider, Vec2 p) {
     const Rect r = slider.WorldRect();
     if (r.size.x <= 0) return;
@@ -179,7 +196,38 @@ Node* Engine::HitTest(Vec2 canvasPoint) {
     return HitTestTree(*sceneRoot_, canvasPoint);
 }
 
+void Engine::RouteScroll() {
+    const Vec2 p = input_.pointerCanvas();
+    if (input_.wheelSteps() != 0) {
+        Node* list = ScrollListAt(*sceneRoot_, p);
+        if (list) ScrollTo(*list, list->scroll.offset - input_.wheelSteps() * 90.0f);
+    }
+    if (input_.GetPointerDown()) {
+        scrolling_ = ScrollListAt(*sceneRoot_, p);
+        dragging_ = false;
+        if (scrolling_) {
+            scrollStartY_ = p.y;
+            scrollStartOffset_ = scrolling_->scroll.offset;
+        }
+    }
+    if (!scrolling_) return;
+    if (input_.GetPointer()) {
+        constexpr float kDragThreshold = 24;  // canvas units before a press becomes a scroll
+        const float dy = p.y - scrollStartY_;
+        if (!dragging_ && std::fabs(dy) > kDragThreshold) {
+            dragging_ = true;
+            if (pressed_ && !pressedLeft_) {  // the press turns into a scroll
+                pressedLeft_ = true;
+                if (pressed_->control.onPointerExit) pressed_->control.onPointerExit();
+            }
+        }
+        if (dragging_) ScrollTo(*scrolling_, scrollStartOffset_ + dy);
+    }
+    if (input_.GetPointerUp()) scrolling_ = nullptr;
+}
+
 void Engine::RoutePointer() {
+    RouteScroll();
     const Vec2 p = input_.pointerCanvas();
     if (input_.GetPointerDown() && input_.touchCount() <= 1) {
         Node* hit = HitTest(p);

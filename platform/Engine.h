@@ -120,6 +120,7 @@ class Engine {
     void RunUpdates();
     void DestroyQueued();
     void RoutePointer();
+    void RouteScroll();
 
     PlatformServices services_;
     FrameTime time_;
@@ -136,6 +137,10 @@ class Engine {
     std::vector<Node*> toDestroy_;
     Node* pressed_ = nullptr;  // the control the pointer went down on
     bool pressedLeft_ = false;
+    Node* scrolling_ = nullptr;  // the scroll list the pointer went down in
+    bool dragging_ = false;      // the pointer moved far enough to scroll it
+    float scrollStartY_ = 0;
+    float scrollStartOffset_ = 0;
     bool quitRequested_ = false;
 };
 

@@ -66,6 +66,7 @@ void Input::EndFrame() {
     up_ = false;
     backDown_ = false;
     zoomSteps_ = 0;
+    wheelSteps_ = 0;
 }
 
 }  // namespace qv

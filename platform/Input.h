@@ -21,7 +21,8 @@ class Input {
     void PointerMove(Vec2 screen, int finger = 0);
     void PointerUp(Vec2 screen, int finger = 0);
     void BackKey() { backDown_ = true; }
-    void Zoom(float steps) { zoomSteps_ += steps; }  // ctrl + wheel; positive zooms in
+    void Zoom(float steps) { zoomSteps_ += steps; }    // ctrl + wheel; positive zooms in
+    void Wheel(float steps) { wheelSteps_ += steps; }  // wheel; positive scrolls content down
     void SetScreenSize(Vec2 pixels);
 
     // --- read by the game during a frame
@@ -34,6 +35,7 @@ class Input {
     Vec2 TouchScreen(int index) const { return fingers_.at(static_cast<size_t>(index)).position; }
     bool backKeyDown() const { return backDown_; }
     float zoomSteps() const { return zoomSteps_; }
+    float wheelSteps() const { return wheelSteps_; }
 
     // --- geometry: the 9:16 canvas is letterboxed into the screen
     Vec2 screenSize() const { return screen_; }
@@ -58,6 +60,7 @@ class Input {
     bool up_ = false;
     bool backDown_ = false;
     float zoomSteps_ = 0;
+    float wheelSteps_ = 0;
 };
 
 }  // namespace qv

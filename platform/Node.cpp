@@ -19,6 +19,7 @@ Node::~Node() {
         engine_->tweens().Stop(*this);
         std::erase(engine_->toDestroy_, this);
         if (engine_->pressed_ == this) engine_->pressed_ = nullptr;
+        if (engine_->scrolling_ == this) engine_->scrolling_ = nullptr;
     }
     // Children go before components so that no component sees a half-destroyed subtree.
     children_.clear();

@@ -1,0 +1,89 @@
+// Engine core costs: an idle frame of a scene with 500 nodes, and routine resumptions.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "platform/Engine.h"
+#include "platform/headless/HeadlessServices.h"
+#include "platform/headless/MemoryPreferences.h"
+#include "session/AudioManager.h"
+#include "ui/CommonScreens.h"
+#include "ui/Widgets.h"
+
+namespace {
+
+struct Headless {
+    qv::MemoryPreferences prefs;
+    qv::RecordingAudio audio;
+    qv::RecordingShell shell;
+    qv::FixedDevice device{"bench"};
+    qv::RecordingAnalytics analytics;
+    qv::EstimatedTextMeasurer text;
+    std::unique_ptr<qv::Engine> engine;
+    Headless() {
+        qv::PlatformServices s;
+        s.preferences = &prefs;
+        s.audio = &audio;
+        s.shell = &shell;
+        s.device = &device;
+        s.analytics = &analytics;
+        s.text = &text;
+        engine = std::make_unique<qv::Engine>(s);
+    }
+};
+
+// A screen-like scene: the common screens, then rows of labelled buttons up to 500 nodes.
+void BuildFiveHundred(qv::Node& root) {
+    CommonScreens common = BuildCommonScreens(root);
+    int count = 20;  // the common screens' own nodes, roughly
+    for (int row = 0; count < 500; ++row) {
+        qv::Node& panel = ui::Panel(root, "row" + std::to_string(row), {0, 800.0f - row * 60},
+                                    {1000, 50}, ui::Palette::Card);
+        for (int i = 0; i < 9 && count < 500; ++i, count += 2) {
+            qv::Node& b =
+                ui::Button(panel, "b" + std::to_string(i), "Go", {-400.0f + i * 100, 0}, {90, 40});
+            ui::Label(b, "l", std::to_string(i), {0, 0}, {80, 30}, 20);
+        }
+    }
+    RaiseOverlay(common);
+}
+
+void BM_IdleFrame500Nodes(benchmark::State& state) {
+    Headless h;
+    h.engine->persistentRoot().Add("AudioManager").AddComponent<AudioManager>();
+    h.engine->scenes().Register("Bench", 1, BuildFiveHundred);
+    h.engine->scenes().LoadScene(1);
+    for (int i = 0; i < 5; ++i)
+        h.engine->RunFrame(1.0 / 60);
+    for (auto _ : state)
+        h.engine->RunFrame(1.0 / 60);
+    state.counters["components"] = static_cast<double>(h.engine->activeComponentCount());
+}
+BENCHMARK(BM_IdleFrame500Nodes);
+
+class Ticker : public qv::Component {
+  public:
+    qv::Routine Forever() {
+        for (;;)
+            co_await qv::NextFrame();
+    }
+};
+
+void BM_TenThousandRoutineResumptions(benchmark::State& state) {
+    Headless h;
+    Ticker* ticker = nullptr;
+    h.engine->scenes().Register("Bench", 1,
+                                [&](qv::Node& root) { ticker = &root.AddComponent<Ticker>(); });
+    h.engine->scenes().LoadScene(1);
+    h.engine->RunFrame(1.0 / 60);
+    for (int i = 0; i < 10000; ++i)
+        ticker->StartCoroutine(ticker->Forever());
+    for (auto _ : state)
+        h.engine->RunFrame(1.0 / 60);  // one frame resumes all 10,000
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_TenThousandRoutineResumptions)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
