@@ -1,0 +1,18 @@
+// Generated profile pictures for the development social network: a coloured square (colour
+// from the identity) with the first letter of the name in white, encoded as PNG.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quorvelle::server {
+
+// PNG bytes of a `size` x `size` avatar (size clamped to 16..1024).
+std::string PaintAvatar(std::int64_t seed, std::string_view name, int size);
+
+// True when `bytes` start like a PNG file: the signature followed by an IHDR chunk with a
+// non-zero width and height.
+bool LooksLikePng(std::string_view bytes);
+
+}  // namespace quorvelle::server

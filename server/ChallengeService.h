@@ -1,0 +1,65 @@
+// Head-to-head challenges: send (the challenger's wager goes into escrow), respond (accept
+// escrows the opponent's wager, decline refunds), update (the opponent's report settles the pot),
+// result, and the expiry rules (an invitation unanswered for 24 h is refunded; an accepted
+// challenge unreported for 2 h counts as abandoned). The dispatcher applies expiry through
+// ExpireDue() before every authenticated call, so it is in force whenever a challenge or its
+// players are read.
+#pragma once
+
+#include "server/DatabasePool.h"
+#include "server/Envelope.h"
+#include "server/NotificationService.h"
+#include "server/ServerContext.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace quorvelle::server {
+
+namespace challenge_status {
+inline constexpr int kAccepted = 1;
+inline constexpr int kDeclined = 2;
+inline constexpr int kExpired = 3;    // invitation not answered in time, refunded
+inline constexpr int kCompleted = 4;  // reported and settled
+inline constexpr int kAbandoned = 5;  // accepted but not reported in time, settled as a loss
+inline constexpr int kOpen = 6;
+}  // namespace challenge_status
+
+class ChallengeService {
+  public:
+    static constexpr std::int64_t kInvitationSeconds = 24 * 3600;
+    static constexpr std::int64_t kPlaySeconds = 2 * 3600;
+    static constexpr std::int64_t kMaxChallengeSeconds = 24 * 3600 - 1;
+
+    ChallengeService(ServerContext& context, NotificationService& notifications)
+        : context_(context), notifications_(notifications) {}
+
+    ApiReply Send(const ApiCall& call);
+    ApiReply Respond(const ApiCall& call);
+    ApiReply Update(const ApiCall& call);
+    ApiReply Result(const ApiCall& call);
+
+    // True while `userId` has a random challenge that nobody has answered yet.
+    static bool HasOpenRandomChallenge(Database& db, std::int64_t userId);
+
+    // Applies every expiry that is due at `now`. Free when nothing is due: the earliest
+    // deadline is kept in memory.
+    void ExpireDue(std::int64_t now);
+    // Reads the earliest deadline from the database (at start).
+    void LoadNextDeadline();
+
+  private:
+    struct Row;
+    static bool Load(Database& db, std::int64_t id, Row* row);
+    void Settle(WriteTransaction& tx, const Row& row, std::int64_t gameTime, int status,
+                std::int64_t now);
+    void LowerNextDeadline(std::int64_t deadline);
+    static std::int64_t EarliestDeadline(Database& db);
+
+    ServerContext& context_;
+    NotificationService& notifications_;
+    // No open or accepted challenge has a deadline before this (INT64_MAX: none at all).
+    std::atomic<std::int64_t> nextDeadline_{INT64_MIN};
+};
+
+}  // namespace quorvelle::server

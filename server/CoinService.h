@@ -1,0 +1,35 @@
+// Coin changes outside levels and challenges: `coin.update` by type (1 adjustment, 2 video
+// reward, 3 letter hint, 4 bonus quiz) and `dailyReward.get`. Each change is one transaction
+// with its ledger row.
+#pragma once
+
+#include "server/Envelope.h"
+#include "server/ServerContext.h"
+
+#include <cstdint>
+#include <string>
+
+namespace quorvelle::server {
+
+class CoinService {
+  public:
+    static constexpr int kVideoReward = 25;
+    static constexpr std::int64_t kVideoRestSeconds = 15 * 60;
+    static constexpr int kHintCost = 25;
+    static constexpr int kDailyReward = 250;
+    static constexpr std::int64_t kMaxAdjustment = 1000000;
+
+    explicit CoinService(ServerContext& context) : context_(context) {}
+
+    ApiReply Update(const ApiCall& call);
+    ApiReply DailyReward(const ApiCall& call);
+
+    // Whether a positive adjustment carries a valid store receipt. No store is connected yet,
+    // so no receipt is valid and a credit through type 1 is refused.
+    static bool ReceiptIsValid(const ApiCall& call);
+
+  private:
+    ServerContext& context_;
+};
+
+}  // namespace quorvelle::server

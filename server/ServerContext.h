@@ -1,0 +1,40 @@
+// What every part of the running server shares: the options, the resolved folders, the
+// database pool, the content catalogue, the house ads, the push channel and the clock.
+// Built by EmbeddedServer::Start() before the first request and torn down after the last.
+#pragma once
+
+#include "server/AdCatalog.h"
+#include "server/DatabasePool.h"
+#include "server/EmbeddedServer.h"
+#include "server/PushChannel.h"
+#include "server/PuzzleCatalog.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace quorvelle::server {
+
+struct ServerContext {
+    ServerOptions options;
+    std::filesystem::path dataDir;      // the server's own folder inside the data folder
+    std::filesystem::path picturesDir;  // stored profile pictures, <user id>.png
+    std::unique_ptr<DatabasePool> db;
+    PuzzleCatalog catalog;
+    AdCatalog ads;
+    PushChannel push;
+
+    std::int64_t Now() const;
+};
+
+// One API call as the services see it: the checked parameters, the caller (0 before login),
+// the time, and the public base URL for absolute links in answers.
+struct ApiCall {
+    const class ApiRequest& params;
+    std::int64_t userId = 0;
+    std::int64_t now = 0;
+    std::string baseUrl;
+};
+
+}  // namespace quorvelle::server

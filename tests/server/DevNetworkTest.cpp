@@ -1,0 +1,153 @@
+// The development social network and push channel, as the client's social and push layers
+// use them.
+#include "ServerFixture.h"
+
+#include "server/AvatarPainter.h"
+
+#include <chrono>
+#include <future>
+
+namespace quorvelle::server::test {
+namespace {
+
+class DevNetworkTest : public ServerFixture {
+  protected:
+    std::pair<int, Json> Get(const std::string& path) {
+        auto client = Client();
+        auto res = client.Get(path.c_str());
+        if (!res) return {0, Json()};
+        return {res->status, Json::parse(res->body, nullptr, false)};
+    }
+};
+
+TEST_F(DevNetworkTest, SignInIssuesANewTokenForTheSameIdentity) {
+    const auto [s1, a] = Get("/social/signin?name=Kiran%20Das");
+    const auto [s2, b] = Get("/social/signin?name=Kiran%20Das");
+    const auto [s3, c] = Get("/social/signin?name=Meera");
+    ASSERT_EQ(s1, 200);
+    EXPECT_EQ(a["id"], b["id"]);
+    EXPECT_NE(a["access_token"], b["access_token"]);
+    EXPECT_NE(a["id"], c["id"]);
+    EXPECT_EQ(a["name"], "Kiran Das");
+    for (const std::string bad : {"/social/signin", "/social/signin?name=",
+                                  "/social/signin?name=a&name=b", "/social/signin?name=%FF"})
+        EXPECT_EQ(Get(bad).first, 400) << bad;
+}
+
+TEST_F(DevNetworkTest, GraphReadsAnswerLikeTheRealOne) {
+    const std::string token = SocialToken("Kiran Das");
+    std::string meraId;
+    SocialToken("Meera", &meraId);
+    const std::string q = "access_token=" + token;
+
+    auto [status, me] = Get("/social/graph/me?fields=first_name&" + q);
+    ASSERT_EQ(status, 200);
+    EXPECT_EQ(me["first_name"], "Kiran");
+    EXPECT_TRUE(me["id"].is_string());
+
+    auto [ps, pic] =
+        Get("/social/graph/me/picture?type=square&width=256&height=256&redirect=false&" + q);
+    ASSERT_EQ(ps, 200);
+    EXPECT_EQ(pic["data"]["width"], 256);
+    EXPECT_EQ(pic["data"]["is_silhouette"], false);
+    const std::string url = pic["data"]["url"];
+    ASSERT_EQ(url.rfind("http://127.0.0.1:" + std::to_string(port_) + "/social/graph/", 0), 0u);
+    auto client = Client();
+    auto png = client.Get(url.substr(url.find("/social/")).c_str());
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->status, 200);
+    EXPECT_EQ(png->get_header_value("Content-Type"), "image/png");
+    EXPECT_TRUE(LooksLikePng(png->body));
+
+    auto [fs, friends] = Get("/social/graph/me/friends?" + q);
+    ASSERT_EQ(fs, 200);
+    ASSERT_EQ(friends["data"].size(), 1u);
+    EXPECT_EQ(friends["data"][0]["id"], meraId);
+    EXPECT_EQ(friends["data"][0]["name"], "Meera");
+    EXPECT_EQ(friends["summary"]["total_count"], 1);
+
+    auto [perms, granted] = Get("/social/graph/me/permissions?" + q);
+    ASSERT_EQ(perms, 200);
+    EXPECT_EQ(granted["data"][0]["permission"], "public_profile");
+    EXPECT_EQ(granted["data"][0]["status"], "granted");
+
+    auto other = client.Get(
+        ("/social/graph/" + meraId + "/picture?type=square&width=256&height=256").c_str());
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(LooksLikePng(other->body));
+    EXPECT_EQ(Get("/social/graph/123/picture").first, 404);
+}
+
+TEST_F(DevNetworkTest, BadTokenIsAnOAuthError) {
+    for (const std::string path : {"/social/graph/me?access_token=nope", "/social/graph/me/friends",
+                                   "/social/graph/me/picture?redirect=false&access_token=%27"}) {
+        const auto [status, body] = Get(path);
+        EXPECT_EQ(status, 400) << path;
+        EXPECT_EQ(body["error"]["type"], "OAuthException");
+        EXPECT_EQ(body["error"]["code"], 190);
+    }
+}
+
+TEST_F(DevNetworkTest, NotificationsArePushedToARegisteredToken) {
+    const auto [rs, reg] = Get("/push/register");
+    ASSERT_EQ(rs, 200);
+    const std::string pushToken = reg["token"];
+    EXPECT_EQ(pushToken.size(), 32u);
+    const Player challenger = Guest("c");
+    const Player opponent = Guest("o");
+    ASSERT_EQ(As(opponent, "user.update", {{"android_token", pushToken}})["responseCode"], 1);
+
+    const auto start = std::chrono::steady_clock::now();
+    auto poll = std::async(std::launch::async,
+                           [&] { return Get("/push/poll?timeout=20&token=" + pushToken); });
+    // Give the poll a moment to start waiting, then create the notification.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(As(challenger, "challenge.send",
+                 {{"friend_user_id", std::to_string(opponent.id)},
+                  {"coin", "100"},
+                  {"challenge_time", "20"},
+                  {"topic_id", "0"},
+                  {"puzzle_id", "0"},
+                  {"type", "1"}})["responseCode"],
+              1);
+    const auto [ps, body] = poll.get();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    ASSERT_EQ(ps, 200);
+    ASSERT_EQ(body["messages"].size(), 1u) << body.dump();
+    const Json m = body["messages"][0];
+    EXPECT_EQ(m["data"]["notification_type"], "1");
+    EXPECT_EQ(m["title"], "Quorvelle");
+    EXPECT_EQ(m["body"],
+              "Guest " + std::to_string(challenger.id) + " invited you to the challenge");
+
+    // Nothing queued: an empty list after the timeout; messages are delivered once.
+    const auto [es, empty] = Get("/push/poll?token=" + pushToken + "&timeout=0");
+    EXPECT_EQ(es, 200);
+    EXPECT_EQ(empty["messages"], Json::array());
+    // The challenger has no push token: nothing queued anywhere for them.
+    EXPECT_EQ(Get("/push/poll?token=unknown&timeout=0").first, 400);
+    EXPECT_EQ(Get("/push/poll?token=" + pushToken + "&timeout=x").first, 400);
+}
+
+TEST_F(DevNetworkTest, RegistrationsSurviveARestart) {
+    const std::string token = Get("/push/register").second["token"];
+    StopServer();
+    StartServer(BaseOptions());
+    EXPECT_EQ(Get("/push/poll?timeout=0&token=" + token).first, 200);
+}
+
+TEST_F(DevNetworkTest, StopEndsAWaitingPollAtOnce) {
+    const std::string token = Get("/push/register").second["token"];
+    auto poll =
+        std::async(std::launch::async, [&] { return Get("/push/poll?timeout=30&token=" + token); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto start = std::chrono::steady_clock::now();
+    StopServer();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    const auto [status, body] = poll.get();
+    EXPECT_EQ(status, 200);  // the in-flight poll finished with an answer
+    EXPECT_EQ(body["messages"], Json::array());
+}
+
+}  // namespace
+}  // namespace quorvelle::server::test

@@ -1,0 +1,184 @@
+// Start, stop and restart of the embedded server, its start-up checks, and the stand-alone
+// quorvelle-server started as other programs start it (flags, environment, SIGTERM).
+#include "ServerFixture.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+
+extern char** environ;
+
+namespace quorvelle::server::test {
+namespace {
+
+class LifecycleTest : public ServerFixture {};
+
+TEST_F(LifecycleTest, DataSurvivesARestart) {
+    const Player p = Guest("keep");
+    ASSERT_EQ(As(p, "dailyReward.get")["responseCode"], 1);
+    StopServer();
+    StartServer(BaseOptions());
+    EXPECT_EQ(Coins(p), 1250);
+    EXPECT_EQ(As(p, "dailyReward.get")["responseCode"], 230);
+    EXPECT_EQ(DbScalar("PRAGMA user_version"), 1);
+}
+
+TEST_F(LifecycleTest, StartRefusesUnsafeOrBrokenSettings) {
+    StopServer();
+    struct Case {
+        const char* what;
+        ServerOptions options;
+    };
+    std::vector<Case> cases;
+    auto add = [&](const char* what, auto change) {
+        ServerOptions o = BaseOptions();
+        change(o);
+        cases.push_back({what, o});
+    };
+    add("development key on every address", [](ServerOptions& o) { o.listen = "0.0.0.0:0"; });
+    add("no port", [](ServerOptions& o) { o.listen = "127.0.0.1"; });
+    add("bad port", [](ServerOptions& o) { o.listen = "127.0.0.1:99999"; });
+    add("certificate without key", [](ServerOptions& o) { o.tlsCert = "/nonexistent.pem"; });
+    add("missing certificate", [](ServerOptions& o) { o.tlsCert = o.tlsKey = "/nonexistent.pem"; });
+    add("ads folder without manifest",
+        [this](ServerOptions& o) { o.adsDir = fixtures_ / "puzzles"; });
+    for (auto& c : cases) {
+        EmbeddedServer server(c.options);
+        std::string error;
+        EXPECT_FALSE(server.Start(&error)) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+    }
+    // Any address with a deployment key is fine.
+    ServerOptions o = BaseOptions();
+    o.listen = "0.0.0.0:0";
+    o.appKey = "31415";
+    EmbeddedServer server(o);
+    std::string error;
+    EXPECT_TRUE(server.Start(&error)) << error;
+    EXPECT_EQ(server.BaseUrl(), "http://127.0.0.1:" + std::to_string(server.Port()));
+    server.Stop();
+    server.Stop();  // stopping twice is harmless
+}
+
+TEST_F(LifecycleTest, BaseUrlAndEndpoint) {
+    EXPECT_EQ(server_->BaseUrl(), "http://127.0.0.1:" + std::to_string(port_));
+    std::string error;
+    EXPECT_FALSE(server_->Start(&error));  // already running
+}
+
+// Runs quorvelle-server with `args` and `env`, waits for its start line, returns its pid and
+// the port it printed.
+struct Child {
+    pid_t pid = -1;
+    int port = 0;
+    std::string log;
+};
+
+Child Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+            const std::filesystem::path& logFile) {
+    std::vector<char*> argv;
+    std::vector<std::string> all = {QUORVELLE_SERVER_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    for (auto& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envStrings = env;
+    for (char** e = environ; *e; ++e)
+        if (std::string_view(*e).rfind("QUORVELLE_", 0) != 0) envStrings.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : envStrings)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    Child child;
+    EXPECT_EQ(posix_spawn(&child.pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    for (int i = 0; i < 1000; ++i) {
+        std::ifstream in(logFile);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        child.log = ss.str();
+        const auto at = child.log.find("listening on http://127.0.0.1:");
+        if (at != std::string::npos) {
+            child.port = std::atoi(child.log.c_str() + at + 30);
+            break;
+        }
+        int status = 0;
+        if (waitpid(child.pid, &status, WNOHANG) == child.pid) {
+            child.pid = -1;
+            break;
+        }
+        usleep(10000);
+    }
+    return child;
+}
+
+TEST_F(LifecycleTest, StandAloneServerTakesFlagsAndEnvironmentAndStopsOnSigterm) {
+    const auto log = dataDir_ / "server.log";
+    const auto data = dataDir_ / "standalone";
+    Child child = Spawn(
+        {"--listen", "127.0.0.1:0", "--data-dir", data.string(), "--puzzles",
+         (fixtures_ / "puzzles").string()},
+        {"QUORVELLE_APP_KEY=27182", "QUORVELLE_START_COINS=77", "QUORVELLE_VERSION_IOS=9.9"}, log);
+    ASSERT_GT(child.pid, 0) << child.log;
+    ASSERT_GT(child.port, 0) << child.log;
+    httplib::Client client("127.0.0.1", child.port);
+    auto login = client.Get((std::string(kEndpoint) +
+                             "?applicationKey=27182&type=1&device_token=d&methodName=user.login")
+                                .c_str());
+    ASSERT_TRUE(login);
+    const Json r = Json::parse(login->body);
+    ASSERT_EQ(r["responseCode"], 1);
+    const std::string token = r["responseMsg"]["access_token"];
+    auto detail = client.Get((std::string(kEndpoint) + "?applicationKey=27182&user_id=" +
+                              std::to_string(r["responseMsg"]["user_id"].get<int>()) +
+                              "&access_token=" + token + "&methodName=user.getDetail")
+                                 .c_str());
+    EXPECT_EQ(Json::parse(detail->body)["responseMsg"]["totalCoin"], 77);
+    auto config = client.Get(
+        (std::string(kEndpoint) + "?applicationKey=27182&methodName=config.get").c_str());
+    EXPECT_EQ(Json::parse(config->body)["responseMsg"]["versions"]["config_value_IOS"], "9.9");
+
+    ASSERT_EQ(kill(child.pid, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::ifstream in(log);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string text = ss.str();
+    EXPECT_NE(text.find("data folder " + data.string()), std::string::npos) << text;
+    EXPECT_NE(text.find("quorvelle-server stopped"), std::string::npos) << text;
+    // Credentials never reach the log.
+    EXPECT_EQ(text.find(token), std::string::npos) << text;
+    EXPECT_EQ(text.find("27182"), std::string::npos) << text;
+    EXPECT_NE(text.find("access_token=***"), std::string::npos) << text;
+    // The database was closed cleanly: no write-ahead log is left behind.
+    EXPECT_FALSE(std::filesystem::exists(data / "server" / "quorvelle.sqlite-wal"));
+}
+
+TEST_F(LifecycleTest, StandAloneServerRefusesTheDevelopmentKeyOffLoopbackAndBadFlags) {
+    const auto log = dataDir_ / "refused.log";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--listen", "0.0.0.0:0", "--data-dir", dataDir_.string()},
+          std::vector<std::string>{"--bogus"}, std::vector<std::string>{"--start-coins", "many"}}) {
+        Child child = Spawn(args, {}, log);
+        if (child.pid > 0) {
+            kill(child.pid, SIGKILL);
+            waitpid(child.pid, nullptr, 0);
+            ADD_FAILURE() << "started with " << args[0];
+        }
+    }
+    Child help = Spawn({"--help"}, {}, log);
+    if (help.pid > 0) waitpid(help.pid, nullptr, 0);
+}
+
+}  // namespace
+}  // namespace quorvelle::server::test

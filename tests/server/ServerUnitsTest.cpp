@@ -1,0 +1,214 @@
+// Pure parts of the server: strict number parsing, UTF-8 checks, log masking, the content
+// scans, PNG checks and the option parser.
+#include "server/AccessLog.h"
+#include "server/AdCatalog.h"
+#include "server/AvatarPainter.h"
+#include "server/EmbeddedServer.h"
+#include "server/PuzzleCatalog.h"
+#include "server/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <cstdlib>
+#include <fstream>
+
+namespace quorvelle::server {
+namespace {
+
+TEST(TextTest, ParseIntIsStrict) {
+    const std::vector<std::pair<std::string, std::optional<std::int64_t>>> cases = {
+        {"0", 0},
+        {"42", 42},
+        {"-7", -7},
+        {"007", 7},
+        {"9223372036854775807", INT64_MAX},
+        {"-9223372036854775808", INT64_MIN},
+        {"9223372036854775808", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"+1", std::nullopt},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"1.0", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1e3", std::nullopt},
+        {std::string("1\0", 2), std::nullopt},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(ParseInt(text), expected) << text;
+}
+
+TEST(TextTest, WholeSecondsTruncateTowardZero) {
+    const std::vector<std::pair<std::string, std::optional<std::int64_t>>> cases = {
+        {"12", 12},
+        {"12.9", 12},
+        {"-3.5", -3},
+        {"-0.5", 0},
+        {"0.0", 0},
+        {"12.", std::nullopt},
+        {".5", std::nullopt},
+        {"-.5", std::nullopt},
+        {"1e2", std::nullopt},
+        {"NaN", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"9999999999999", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(ParseWholeSeconds(text), expected) << text;
+}
+
+TEST(TextTest, CleanUtf8) {
+    EXPECT_TRUE(IsCleanUtf8(""));
+    EXPECT_TRUE(IsCleanUtf8("Asha Rao"));
+    EXPECT_TRUE(IsCleanUtf8("\xE0\xA4\x86\xE0\xA4\xB6\xE0\xA4\xBE"));  // Devanagari
+    EXPECT_TRUE(IsCleanUtf8("\xF0\x9F\x98\x80"));                      // emoji
+    EXPECT_FALSE(IsCleanUtf8("\xC3\x28"));                             // bad continuation
+    EXPECT_FALSE(IsCleanUtf8("\xC0\xAF"));                             // overlong '/'
+    EXPECT_FALSE(IsCleanUtf8("\xED\xA0\x80"));                         // surrogate
+    EXPECT_FALSE(IsCleanUtf8("\xF4\x90\x80\x80"));                     // past U+10FFFF
+    EXPECT_FALSE(IsCleanUtf8("\xE2\x82"));                             // truncated
+    EXPECT_FALSE(IsCleanUtf8("a\tb"));
+    EXPECT_FALSE(IsCleanUtf8(std::string("a\0b", 3)));
+    EXPECT_FALSE(IsCleanUtf8("\xC2\x85"));  // C1 control
+    EXPECT_EQ(Utf8Length("\xE0\xA4\x86x"), 2u);
+}
+
+TEST(AccessLogTest, CredentialsAreMaskedAndControlsEscaped) {
+    const std::string masked = MaskTarget(
+        "/QUORVELLE/API/V2/rest.php?applicationKey=12345&user_id=3&access_token=abcdef&"
+        "facebook_access_token=EAAB&access%5Ftoken=zzz&account_id=EAAC&name=A%20B&methodName=x");
+    EXPECT_EQ(
+        masked,
+        "/QUORVELLE/API/V2/rest.php?applicationKey=***&user_id=3&access_token=***&"
+        "facebook_access_token=***&access%5Ftoken=***&account_id=***&name=A%20B&methodName=x");
+    EXPECT_EQ(MaskTarget("/push/poll?token=secret&timeout=5"), "/push/poll?token=***&timeout=5");
+    const std::string line = AccessLine("127.0.0.1", "GET", "/a\nb c", 200, 1, 0.5);
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    EXPECT_NE(line.find("/a%0Ab%20c 200 code=1"), std::string::npos) << line;
+}
+
+TEST(PuzzleCatalogTest, CountsLevelElementsOnly) {
+    EXPECT_EQ(PuzzleCatalog::CountPuzzles(""), 0);
+    EXPECT_EQ(PuzzleCatalog::CountPuzzles("<r><crossword_puzzle number='1'/><crossword_puzzle>"
+                                          "</crossword_puzzle>\n<crossword_puzzle\n tag='x'/></r>"),
+              3);
+    EXPECT_EQ(
+        PuzzleCatalog::CountPuzzles("<r><!-- <crossword_puzzle/> --><![CDATA[<crossword_puzzle/>]]>"
+                                    "<?pi <crossword_puzzle/> ?><crossword_puzzles/>"
+                                    "<crossword_puzzle_x/></r>"),
+        0);
+    EXPECT_EQ(PuzzleCatalog::CountPuzzles("<r><!-- unterminated <crossword_puzzle/>"), 0);
+}
+
+TEST(PuzzleCatalogTest, LoadsTheFixtureFolder) {
+    std::vector<std::string> warnings;
+    const auto catalog =
+        PuzzleCatalog::Load(std::filesystem::path(QUORVELLE_FIXTURE_DIR) / "puzzles", &warnings);
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(catalog.LevelCount(1), 12);
+    EXPECT_EQ(catalog.LevelCount(2), 3);
+    EXPECT_EQ(catalog.LevelCount(11), 1);
+    EXPECT_EQ(catalog.LevelCount(0), 0);
+    EXPECT_EQ(catalog.LevelCount(12), 0);
+    EXPECT_EQ(catalog.BonusMaxScore(), 60);
+    const auto missing = PuzzleCatalog::Load("/nonexistent/puzzles", &warnings);
+    EXPECT_FALSE(warnings.empty());
+    EXPECT_EQ(missing.LevelCount(1), 0);
+    EXPECT_EQ(missing.BonusMaxScore(), PuzzleCatalog::kDefaultBonusMaxScore);
+}
+
+TEST(PuzzleCatalogTest, NumberedFileNamesChooseTheTopic) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("quorvelle-catalog-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto write = [&](const char* name, int levels) {
+        std::ofstream out(dir / name);
+        for (int i = 0; i < levels; ++i)
+            out << "<crossword_puzzle number='" << i + 1 << "'/>";
+    };
+    write("README.xml", 9);
+    write("10-last.xml", 4);
+    write("00-first.xml", 2);
+    std::vector<std::string> warnings;
+    const auto catalog = PuzzleCatalog::Load(dir, &warnings);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(catalog.LevelCount(1), 2);
+    EXPECT_EQ(catalog.LevelCount(2), 0);
+    EXPECT_EQ(catalog.LevelCount(11), 4);
+    EXPECT_EQ(warnings.size(), 9u);  // topics 2..10 have no file
+}
+
+TEST(PuzzleCatalogTest, BonusLimitIsTenPointsPerQuestionOfTheLongestSet) {
+    EXPECT_EQ(PuzzleCatalog::BonusMaxScoreOf(
+                  R"({"Set":[{"QuestionList":[1,2]},{"questionlist":[1,2,3]}]})"),
+              30);
+    EXPECT_EQ(PuzzleCatalog::BonusMaxScoreOf("not json"), 0);
+    EXPECT_EQ(PuzzleCatalog::BonusMaxScoreOf(R"({"set":3})"), 0);
+}
+
+TEST(AvatarTest, PaintsAPngThePngCheckAccepts) {
+    for (const char* name : {"Asha", "zed", "42", "\xE0\xA4\x86", ""}) {
+        const std::string png = PaintAvatar(9, name, 256);
+        EXPECT_TRUE(LooksLikePng(png)) << name;
+        EXPECT_LT(png.size(), 64u * 1024) << name;
+    }
+    EXPECT_NE(PaintAvatar(1, "A", 64), PaintAvatar(2, "A", 64));
+    EXPECT_FALSE(LooksLikePng(""));
+    EXPECT_FALSE(LooksLikePng(std::string("\x89PNG\r\n\x1a\n", 8) + std::string(40, '\0')));
+}
+
+TEST(AdCatalogTest, OnlyPlainFileNames) {
+    for (const char* ok : {"banner.png", "clip_2-a.mp4"})
+        EXPECT_TRUE(AdCatalog::IsPlainFileName(ok));
+    for (const char* bad :
+         {"", ".hidden", "../x.png", "a/b.png", "a\\b", "x y.png", "\xC3\xA9.png"})
+        EXPECT_FALSE(AdCatalog::IsPlainFileName(bad)) << bad;
+}
+
+TEST(OptionsTest, FlagsOverTheEnvironmentOverDefaults) {
+    ::setenv("QUORVELLE_APP_KEY", "55555", 1);
+    ::setenv("QUORVELLE_START_COINS", "12", 1);
+    ::setenv("QUORVELLE_LISTEN", "127.0.0.1:9000", 1);
+    std::vector<std::string> args = {"quorvelle-server",  "--listen",          "127.0.0.1:0",
+                                     "--data-dir=/tmp/q", "--version-android", "2.0"};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    std::string error;
+    const auto o = ParseOptions(static_cast<int>(argv.size()), argv.data(), &error);
+    ::unsetenv("QUORVELLE_APP_KEY");
+    ::unsetenv("QUORVELLE_START_COINS");
+    ::unsetenv("QUORVELLE_LISTEN");
+    EXPECT_TRUE(error.empty()) << error;
+    EXPECT_EQ(o.listen, "127.0.0.1:0");
+    EXPECT_EQ(o.appKey, "55555");
+    EXPECT_EQ(o.startCoins, 12);
+    EXPECT_EQ(o.dataDir, "/tmp/q");
+    EXPECT_EQ(o.versionAndroid, "2.0");
+    EXPECT_EQ(o.versionIos, "1.3.5");
+
+    const auto defaults = ParseOptions(1, argv.data(), &error);
+    EXPECT_EQ(defaults.listen, "127.0.0.1:8080");
+    EXPECT_EQ(defaults.appKey, "00000");
+    EXPECT_EQ(defaults.startCoins, 1000);
+
+    for (std::vector<std::string> bad :
+         {std::vector<std::string>{"x", "--nope"}, std::vector<std::string>{"x", "--listen"},
+          std::vector<std::string>{"x", "--start-coins", "-1"},
+          std::vector<std::string>{"x", "stray"}}) {
+        std::vector<char*> v;
+        for (auto& a : bad)
+            v.push_back(a.data());
+        ParseOptions(static_cast<int>(v.size()), v.data(), &error);
+        EXPECT_FALSE(error.empty()) << bad[1];
+    }
+    const std::string usage = UsageText();
+    for (const char* flag :
+         {"--listen", "--data-dir", "--puzzles", "--ads", "--app-key", "--start-coins",
+          "--version-android", "--version-ios", "--tls-cert", "--tls-key", "QUORVELLE_APP_KEY"})
+        EXPECT_NE(usage.find(flag), std::string::npos) << flag;
+}
+
+}  // namespace
+}  // namespace quorvelle::server
