@@ -15,6 +15,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -64,6 +65,7 @@ class Routine {
 
 // Awaitables. Each records what the routine waits for; the scheduler resumes it.
 struct WaitForSeconds {
+    explicit WaitForSeconds(double s) : seconds(s) {}
     double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept;
@@ -71,6 +73,7 @@ struct WaitForSeconds {
 };
 
 struct WaitForSecondsRealtime {
+    explicit WaitForSecondsRealtime(double s) : seconds(s) {}
     double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept;
@@ -90,6 +93,12 @@ struct EndOfFrame {
 };
 
 struct WaitUntil {
+    // The predicate must be trivially destructible (capture pointers and references, not
+    // strings or shared pointers): g++ 12 destroys a temporary with a destructor in a co_await
+    // expression twice.
+    template <class Predicate>
+    requires std::is_trivially_destructible_v<Predicate> && std::is_invocable_r_v<bool, Predicate&>
+    explicit WaitUntil(Predicate predicate) : condition(std::move(predicate)) {}
     std::function<bool()> condition;
     bool await_ready() const { return condition(); }
     void await_suspend(Routine::Handle h);

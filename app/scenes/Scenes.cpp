@@ -1,6 +1,9 @@
 // Scene list and the persistent single instances.
 #include "app/scenes/Scenes.h"
 
+#include "backend/ConnectionManager.h"
+#include "backend/RESTApiConnector.h"
+#include "backend/RESTApiService.h"
 #include "session/AudioManager.h"
 
 void RegisterScenes(qv::SceneManager& scenes) {
@@ -13,4 +16,6 @@ void RegisterScenes(qv::SceneManager& scenes) {
 void CreatePersistentObjects(qv::Node& persistentRoot) {
     persistentRoot.Add("~GameManager");  // the session state's registration
     persistentRoot.Add("AudioManager").AddComponent<AudioManager>();
+    com::Quorvelle::RESTApi::RESTApiService::_ServiceInit();
+    ConnectionManager::Get();
 }

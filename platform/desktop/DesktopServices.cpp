@@ -39,8 +39,8 @@ void JsonLinesAnalytics::CustomEvent(
                          {"time", std::chrono::duration_cast<std::chrono::seconds>(
                                       std::chrono::system_clock::now().time_since_epoch())
                                       .count()}};
-    for (const auto& [key, value] : values)
-        std::visit([&](const auto& v) { event["values"][key] = v; }, value);
+    for (const auto& entry : values)
+        std::visit([&](const auto& v) { event["values"][entry.first] = v; }, entry.second);
     out_ << event.dump() << '\n';
 }
 

@@ -1,0 +1,53 @@
+// Unwrapping a typed answer from its envelope: which of the transport's outcomes a body leads
+// to. Pure (no engine, no UI), so tests and the fuzzer call it directly. Brings in the mapper:
+// include only from .cpp files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "backend/JsonMapper.h"
+#include "backend/ResponseData.h"
+
+namespace com::Quorvelle::RESTApi {
+
+enum class EnvelopeOutcome {
+    Success,      // responseCode 1 with a payload: `record` holds it
+    ServerCode,   // another responseCode with a payload: `code` holds it
+    NoPayload,    // responseMsg missing or null (reported as SomethingWentWrong)
+    InvalidAuth,  // responseCode 204: the login is no longer valid
+    Undecodable,  // not JSON, not an object, or a member of the wrong type (reported as -1)
+};
+
+template <class T>
+struct DecodedEnvelope {
+    EnvelopeOutcome outcome = EnvelopeOutcome::Undecodable;
+    std::int32_t code = 0;  // the answer's responseCode (0 when undecodable)
+    T record{};
+    std::string error;  // why it was undecodable
+};
+
+template <class T>
+DecodedEnvelope<T> DecodeEnvelope(std::string_view body) {
+    DecodedEnvelope<T> result;
+    ResponseData<T> data;
+    if (!json::DecodeText(body, data, &result.error)) {
+        result.outcome = EnvelopeOutcome::Undecodable;
+        return result;
+    }
+    result.code = data.responseCode;
+    if (data.responseCode == 204) {
+        result.outcome = EnvelopeOutcome::InvalidAuth;
+    } else if (!data.responseMsg) {
+        result.outcome = EnvelopeOutcome::NoPayload;
+    } else if (data.responseCode != 1) {
+        result.outcome = EnvelopeOutcome::ServerCode;
+    } else {
+        result.outcome = EnvelopeOutcome::Success;
+        result.record = std::move(*data.responseMsg);
+    }
+    return result;
+}
+
+}  // namespace com::Quorvelle::RESTApi
