@@ -102,7 +102,7 @@ bool Application::Start(std::string* error) {
     if (serverBaseUrl_.empty()) {
         quorvelle::server::ServerOptions so;
         so.listen = "127.0.0.1:0";
-        so.dataDir = dataDir_ / "server";
+        so.dataDir = dataDir_;  // the server keeps its files under <data>/server/
         so.puzzlesDir = content / "puzzles";
         so.appKey = options_.appKey;
         so.accessLog = std::getenv("QUORVELLE_ACCESS_LOG") != nullptr;
