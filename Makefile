@@ -13,7 +13,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config clang lld clang-format 
             libcurl4-openssl-dev libssl-dev zlib1g-dev libbrotli-dev \
             libpugixml-dev nlohmann-json3-dev libcpp-httplib-dev libstb-dev libsqlite3-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
-            fonts-dejavu-core xvfb xauth curl
+            fonts-dejavu-core wordnet-base xvfb xauth curl
 
 .PHONY: deps play test bench format format-check build-release build-test fuzz clean
 
