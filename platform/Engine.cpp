@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <utility>
 
 #include "platform/Http.h"
 #include "platform/Log.h"
@@ -24,6 +25,10 @@ Engine::Engine(PlatformServices services)
 }
 
 Engine::~Engine() {
+    ReplaceSceneRoot(nullptr);
+    std::unique_ptr<Node> persistent =
+        std::exchange(persistentRoot_, std::make_unique<Node>("(persistent)"));
+    persistent.reset();
     sceneRoot_.reset();
     persistentRoot_.reset();
     current = nullptr;
@@ -140,9 +145,15 @@ void Engine::DestroyQueued() {
 void Engine::ReplaceSceneRoot(std::unique_ptr<Node> root) {
     pressed_ = nullptr;
     scrolling_ = nullptr;
-    sceneRoot_.reset();
-    sceneRoot_ = root ? std::move(root) : std::make_unique<Node>("(loading)");
+    // The old tree is torn down while a valid (empty) root is in place: its components may still
+    // look things up in the scene as they go.
+    std::unique_ptr<Node> old = std::exchange(sceneRoot_, std::make_unique<Node>("(loading)"));
     sceneRoot_->SetLive(this);
+    old.reset();
+    if (root) {
+        sceneRoot_ = std::move(root);
+        sceneRoot_->SetLive(this);
+    }
 }
 
 // ------------------------------------------------------------------------------ pointer routing

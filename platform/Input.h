@@ -5,6 +5,9 @@
 // frame, held, released this frame, position, number of touches, back key went down this frame.
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/Math.h"
@@ -45,6 +48,17 @@ class Input {
     // Clears the per-frame flags; the engine calls it when a frame ends.
     void EndFrame();
 
+    // --- text typed on a keyboard (desktop), for the focused text field. The field takes what
+    // arrived since it last looked; nothing else reads it.
+    void TextEntered(std::string_view utf8) {
+        if (typed_.size() + utf8.size() <= kMaxTypedBytes) typed_ += utf8;
+    }
+    void TextBackspace() { ++backspaces_; }
+    void TextSubmit() { submitted_ = true; }
+    std::string TakeTypedText() { return std::exchange(typed_, {}); }
+    int TakeBackspaces() { return std::exchange(backspaces_, 0); }
+    bool TakeTextSubmit() { return std::exchange(submitted_, false); }
+
   private:
     struct Finger {
         int id;
@@ -61,6 +75,10 @@ class Input {
     bool backDown_ = false;
     float zoomSteps_ = 0;
     float wheelSteps_ = 0;
+    static constexpr size_t kMaxTypedBytes = 256;  // what nobody took is not kept beyond this
+    std::string typed_;
+    int backspaces_ = 0;
+    bool submitted_ = false;
 };
 
 }  // namespace qv

@@ -5,6 +5,7 @@
 
 #include "app/Application.h"
 #include "app/sim/ScenarioRunner.h"
+#include "app/sim/SimPlayScene.h"
 #include "app/sim/SimTestScene.h"
 #include "platform/headless/HeadlessServices.h"
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     RegisterSimTestScene(app.engine().scenes());
+    RegisterSimPlayScene(app.engine().scenes());
     app.Frame(ScenarioRunner::kFrame);  // the splash is live before the first command
 
     ScenarioRunner runner(app, std::cout, std::cerr);

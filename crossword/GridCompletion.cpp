@@ -1,0 +1,388 @@
+// Clocks, completion with the level reward or the challenge hand-over, and statistics.
+#include "crossword/GridManager.h"
+
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "backend/RestApiMethods.h"
+#include "crossword/LineDrawer.h"
+#include "crossword/PuzzleTokens.h"
+#include "crossword/SingleCell.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Services.h"
+#include "session/GameManager.h"
+#include "session/PreferenceKeys.h"
+#include "ui/LoadingPanel.h"
+
+using com::Quorvelle::RESTApi::BadRequestType;
+using com::Quorvelle::RESTApi::RestApiMethods;
+using com::Quorvelle::RESTApi::UserCoinSaveResponse;
+using com::Quorvelle::RESTApi::UserSendChallengeResponse;
+
+namespace {
+
+constexpr int kFlashes = 6;
+constexpr double kFlashStep = 0.1;
+
+void SetShown(qv::Node* node, bool shown) {
+    if (node) node->SetActive(shown);
+}
+
+std::string Two(int value) {
+    return (value < 10 ? "0" : "") + std::to_string(value);
+}
+
+}  // namespace
+
+// --------------------------------------------------------------------------------------- clocks
+
+std::string GridManager::FormatClock(int h, int m, int s) {
+    return Two(h) + ":" + Two(m) + ":" + Two(s);
+}
+
+std::optional<double> GridManager::ParseClock(std::string_view text) {
+    // hours:minutes:seconds, each a whole number (minutes may pass 59)
+    const size_t a = text.find(':');
+    const size_t b = a == std::string_view::npos ? a : text.find(':', a + 1);
+    if (b == std::string_view::npos) return std::nullopt;
+    const auto h = PuzzleTokens::ParseDecimal(text.substr(0, a));
+    const auto m = PuzzleTokens::ParseDecimal(text.substr(a + 1, b - a - 1));
+    const auto s = PuzzleTokens::ParseDecimal(text.substr(b + 1));
+    if (!h || !m || !s) return std::nullopt;
+    return *h * 3600.0 + *m * 60.0 + *s;
+}
+
+void GridManager::TickClock(float deltaTime) {
+    GameManager& gm = GameManager::Main();
+    if (gm.ChallengeID <= 0) {
+        if (isComplete) return;
+        capturedTime += deltaTime;
+        if (capturedTime > 0) {
+            seconds = static_cast<std::int32_t>(std::fmod(capturedTime, 60.0f));
+            minutes = static_cast<std::int32_t>(capturedTime / 60.0f);
+            hours = static_cast<std::int32_t>(capturedTime / 3600.0f);
+        }
+        const std::string text = FormatClock(hours, minutes, seconds);
+        currentStatistics.startTime = text;
+        if (hours == 1 && !checkTimer) {
+            checkTimer = true;
+            SetShown(challengeTimeout, true);
+        }
+        if (!checkTimer) {
+            if (timerText) timerText->text.value = text;
+            niceTime = text;
+        }
+        return;
+    }
+    // Answering a challenge: the challenger's time counts down, then overtime counts up.
+    if (!isComplete) {
+        if (timer > 0) {
+            timer -= deltaTime;
+        } else {
+            negativeTimer += deltaTime;
+            if (negativeTimer > 1) negativeScore = true;
+        }
+    }
+    if (timer > 0) {
+        const int h = static_cast<int>(std::floor(timer / 3600));
+        const int m = static_cast<int>(std::floor(timer / 60));
+        const int s = static_cast<int>(std::floor(timer - 60.0f * static_cast<float>(m)));
+        niceTime = FormatClock(h, m, s);
+        if (timerText) timerText->text.value = niceTime;
+        engine().time().SetTimeScale(1);
+    } else if (negativeScore) {
+        if (timerText) timerText->text.value = "00:00:00";
+        StartCompletion();
+        negativeScore = false;
+    }
+}
+
+void GridManager::OnApplicationPause(bool paused) {
+    if (!GameManager::Main().isChallengeMode) return;
+    const auto now = static_cast<std::int32_t>(engine().time().realtimeSinceStartup());
+    if (paused) {
+        isPaused = true;
+        whenPausing = now;
+    } else {
+        whenUnPausing = now;
+        capturedTime += static_cast<float>(whenUnPausing - whenPausing);
+        isPaused = false;
+    }
+}
+
+void GridManager::OnApplicationFocus(bool focused) {
+    if (focused)
+        HideLoadingPanel();
+    else
+        ShowLoadingPanel();
+    GameManager::Main().openedPanels = !focused;
+}
+
+// ----------------------------------------------------------------------------------- completion
+
+int GridManager::CountSolvedCells() const {
+    int count = 0;
+    for (const SingleCell* c : currentPuzzleCells)
+        if (c->blocked || c->inputValue == c->defaultValue) ++count;
+    return count;
+}
+
+void GridManager::StartCompletion() {
+    if (isComplete) return;
+    SetShown(LoadingLevels, false);
+    isComplete = true;
+    StartCoroutine(OnComplete());
+}
+
+void GridManager::OnCheckForCompletion() {
+    if (built && CountSolvedCells() == gridSize * gridSize && !isComplete) StartCompletion();
+}
+
+void GridManager::OnCheckForCompletionBeforeEntering() {
+    if (built && CountSolvedCells() == gridSize * gridSize && !isComplete) {
+        StartCompletion();
+        return;
+    }
+    ReloadingPreviousLevel();
+}
+
+qv::Routine GridManager::OnComplete() {
+    GameManager& gm = GameManager::Main();
+    if (!gm.isChallengeMode && gm.ChallengeID == 0) SaveGameState::Instance().DeleteState();
+    SetShown(lineDrawerNode, false);
+    gm.adsAfterTwoLevels = false;
+    if (gm.isChallengeMode) {
+        ChallengeCompleteInitiation();
+        co_return;
+    }
+    ShowLoadingPanel();
+    engine().analytics().CustomEvent(
+        "LevelComplete",
+        {{"type", gm.TopicPosition() + 1}, {"level", gm.player_chose_level + 1}, {"status", true}});
+    engine().analytics().Flush();
+    co_await qv::EndOfFrame();
+    SendLevelReward();
+}
+
+void GridManager::SendLevelReward() {
+    GameManager& gm = GameManager::Main();
+    const int topic = gm.TopicPosition() + 1;
+    const int level = gm.player_chose_level + 1;
+    const bool memory = Prefs::Get(PrefKeys::difficulty) == 1;
+    // The transport may report one call's failure twice (its probe's and its own); the reward
+    // acts on the first report only, so an offline completion credits 250 once.
+    auto answered = std::make_shared<bool>(false);
+    std::weak_ptr<bool> alive = alive_;
+    RestApiMethods::getInstance().UserCoinSave(
+        topic, memory ? 1 : 0, level, ROOKIE,
+        [this, alive, answered, topic, level, memory](BadRequestType kind) {
+            if (*answered || alive.expired() || !*alive.lock()) return;
+            *answered = true;
+            qv::Log("coin.save failed: " + std::to_string(kind.value()));
+            GameManager& g = GameManager::Main();
+            Prefs::Set(PrefKeys::BadRequest, 1);
+            Prefs::Set(PrefKeys::BadRequestTopic, topic);
+            Prefs::Set(PrefKeys::BadRequestLevel, level);
+            Prefs::Set(PrefKeys::BadRequestMode, memory ? 1 : 0);
+            g.total_coins += ROOKIE;
+            Prefs::Set(PrefKeys::finalScore, static_cast<float>(g.total_coins));
+            ShowScore(g.total_coins);
+            ShowCompletePopUps();
+            PlayAdsAfter2Level();
+        },
+        [this, alive, answered, level, memory](const UserCoinSaveResponse& record) {
+            if (*answered || alive.expired() || !*alive.lock()) return;
+            *answered = true;
+            GameManager& g = GameManager::Main();
+            Prefs::Set(PrefKeys::finalScore, static_cast<float>(record.total_coin));
+            g.total_coins = record.total_coin;
+            ShowScore(record.total_coin);
+            if (memory) {
+                if (record.status == 1) g.playerChooseNewMemoryLevel = true;
+                if (record.status == 2) g.playerChooseNewMemoryLevel = false;
+            } else {
+                if (record.status == 2) g.isPlayingNewLevel = false;
+                if (record.status == 1) {
+                    g.isPlayingNewLevel = true;
+                    if (level % 5 == 0) Prefs::Set(PrefKeys::hasBonusLevel, 1);
+                }
+            }
+            if (record.status == 1 || record.status == 2) {
+                ShowCompletePopUps();
+                PlayAdsAfter2Level();
+                DoCompleteSequence();
+            }
+        });
+}
+
+void GridManager::ChallengeCompleteInitiation() {
+    GameManager& gm = GameManager::Main();
+    gm.ChallengeTime = ParseClock(niceTime).value_or(0);
+    std::weak_ptr<bool> alive = alive_;
+    auto live = [alive] { return !alive.expired() && *alive.lock(); };
+    if (gm.ChallengeID < 1) {
+        RestApiMethods::getInstance().UserSendChallenge(
+            gm.challengeFriendUserID, gm.send_wager_coin, gm.ChallengeTime, gm.TopicPosition(),
+            gm.challengePuzzleNumber, 1, gm.challengeModeType,
+            [](BadRequestType kind) {
+                qv::Log("challenge.send failed: " + std::to_string(kind.value()));
+            },
+            [this, live](const UserSendChallengeResponse& record) {
+                if (!live()) return;
+                Prefs::Set(PrefKeys::lastChallengeId, record.challenge_id);
+                ShowCompletePopUps();
+                DoCompleteSequence();
+            });
+        return;
+    }
+    ShowLoadingPanel();
+    Prefs::Set(PrefKeys::lastChallengeId, gm.ChallengeID);
+    if (negativeTimer != 0) {
+        // Overtime: minus the seconds past the challenger's time, as the count-down shows them.
+        const int h = static_cast<int>(std::floor(negativeTimer / 3600));
+        const int m = static_cast<int>(std::floor(negativeTimer / 60));
+        const int s = static_cast<int>(std::floor(negativeTimer - 60.0f * static_cast<float>(m)));
+        gm.ChallengeTime = -ParseClock(FormatClock(h, m, s)).value_or(0);
+    }
+    negativeScore = false;
+    RestApiMethods::getInstance().UserChallengeUpdate(
+        gm.ChallengeID, gm.ChallengeTime,
+        [](BadRequestType kind) {
+            qv::Log("challenge.update failed: " + std::to_string(kind.value()));
+        },
+        [this, live](const std::string& answer) {
+            if (!live()) return;
+            const auto j = nlohmann::json::parse(answer, nullptr, /*allow_exceptions=*/false);
+            if (j.is_object() && j.contains("responseCode") && j["responseCode"].is_number() &&
+                j["responseCode"].get<double>() == 1) {
+                ShowCompletePopUps();
+                DoCompleteSequence();
+            }
+        });
+}
+
+void GridManager::ShowCompletePopUps() {
+    GameManager& gm = GameManager::Main();
+    if (gm.isChallengeMode) {
+        if (gm.ChallengeID < 1) {
+            SetShown(challengeCompletedPopup, true);
+            gm.DontTakeTouch = true;
+        } else {
+            SetShown(ReceiverChallengePopup, true);
+        }
+        gm.openedPanels = true;
+        return;
+    }
+    // The popup hides the loading overlay as it opens, so the modal flags are set after it.
+    for (qv::Node* n : completionGroup)
+        SetShown(n, true);
+    gm.DontTakeTouch = true;
+    gm.openedPanels = true;
+}
+
+void GridManager::DoCompleteSequence() {
+    if (currentPuzzle.tag) Prefs::Store().SetInt(*currentPuzzle.tag, 1);
+    StartCoroutine(FlashCells());
+}
+
+qv::Routine GridManager::FlashCells() {
+    for (int i = 0; i < kFlashes; ++i) {
+        for (SingleCell* c : currentPuzzleCells) {
+            if (c->blocked) continue;
+            c->SetBackground(plainColor);
+            c->SetGlow(i % 2 == 0);
+        }
+        co_await qv::WaitForSeconds(kFlashStep);
+    }
+    for (SingleCell* c : currentPuzzleCells)
+        c->SetGlow(false);
+}
+
+void GridManager::PlayAdsAfter2Level() {
+    if (!Prefs::Has(PrefKeys::adsLevel)) {
+        Prefs::Set(PrefKeys::adsLevel, 1);
+        return;
+    }
+    const int a = Prefs::Get(PrefKeys::adsLevel);
+    Prefs::Set(PrefKeys::adsLevel, a + 1);
+    if (a == 1) {
+        GameManager& gm = GameManager::Main();
+        gm.adsAfterTwoLevels = true;
+        gm.adsForHints = false;
+        Prefs::Set(PrefKeys::adsLevel, 0);
+        if (decideAfterLevelAd) decideAfterLevelAd();
+    }
+}
+
+void GridManager::ShowScore(int coins) {
+    if (scoreText) scoreText->text.value = std::to_string(coins);
+}
+
+void GridManager::RefreshBalance() {
+    std::weak_ptr<bool> alive = alive_;
+    auto live = [alive] { return !alive.expired() && *alive.lock(); };
+    RestApiMethods::getInstance().GetUserDetail(
+        [this, live](BadRequestType) {
+            if (live()) ShowScore(GameManager::Main().total_coins);
+        },
+        [this, live](const com::Quorvelle::RESTApi::UserGetDetailResponse& record) {
+            if (!live()) return;
+            GameManager::Main().total_coins = record.totalCoin;
+            Prefs::Set(PrefKeys::finalScore, static_cast<float>(record.totalCoin));
+            ShowScore(record.totalCoin);
+        });
+}
+
+// ----------------------------------------------------------------------------------- statistics
+
+void GridManager::OnDefineAllWords() {
+    currentStatistics.completeWords = 0;
+    currentStatistics.correctWords = 0;
+    currentStatistics.incorrectWords = 0;
+    auto judge = [&](bool filled, bool correct) {
+        if (correct) {
+            ++currentStatistics.correctWords;
+        } else if (filled) {
+            ++currentStatistics.completeWords;
+            ++currentStatistics.incorrectWords;
+        }
+    };
+    // Every maximal run of letter cells in a row and in a column, one-cell runs included.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int line = 0; line < gridSize; ++line) {
+            bool inRun = false, filled = true, correct = true;
+            for (int k = 0; k <= gridSize; ++k) {
+                const SingleCell* c =
+                    k < gridSize ? (pass == 0 ? CellAt(line, k) : CellAt(k, line)) : nullptr;
+                if (!c || c->blocked) {
+                    if (inRun) judge(filled, correct);
+                    inRun = false;
+                    filled = correct = true;
+                    continue;
+                }
+                inRun = true;
+                if (c->inputValue.empty()) filled = false;
+                if (c->inputValue != c->defaultValue) correct = false;
+            }
+        }
+    }
+}
+
+void GridManager::OnUpdateStatistics() {
+    int letters = 0, filled = 0, right = 0, wrong = 0;
+    for (const SingleCell* c : currentPuzzleCells) {
+        if (c->blocked) continue;
+        ++letters;
+        if (!c->inputValue.empty()) ++filled;
+        if (c->inputValue == c->defaultValue)
+            ++right;
+        else if (!c->inputValue.empty())
+            ++wrong;
+    }
+    currentStatistics.completePercent = letters ? filled * 100 / letters : 0;
+    currentStatistics.correctBoxes = right;
+    currentStatistics.inCorrectBoxes = wrong;
+    OnDefineAllWords();
+}

@@ -1,0 +1,92 @@
+// SdlRenderer: draws the node tree on a draw target (a window's SDL renderer, or a memory surface
+// for offscreen pictures). The 1080 x 1920 canvas is letterboxed into the output at its
+// full pixel size; every node kind is drawn: panels (colour, rounded corners, outline, picture,
+// horizontal fill), labels (wrapped, best-fit text in the game's font), buttons, toggles,
+// sliders, scroll lists (clipped) and lines (smooth thick polylines). Group alpha multiplies down
+// the tree; a node's rotation turns it and its subtree about its centre.
+//
+// Runs once per frame from Engine::RunFrame, on the main thread. Owns its text and picture caches;
+// the draw target and fonts must outlive it.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/desktop/SdlDrawTarget.h"
+#include "platform/desktop/SdlFonts.h"
+#include "platform/desktop/SdlGeometry.h"
+#include "platform/desktop/SdlSprites.h"
+#include "platform/desktop/SdlTextCache.h"
+
+namespace qv::sdl {
+
+class SdlRenderer final : public Renderer {
+  public:
+    SdlRenderer(DrawTarget& target, const SdlFonts& fonts, std::filesystem::path picturesDir);
+
+    void Render(const Node& sceneRoot, const Node& persistentRoot) override;
+
+    // What the last frame did (tests and the frame benchmark look at these).
+    struct Stats {
+        size_t nodesVisited = 0;
+        size_t nodesDrawn = 0;
+        size_t textureDraws = 0;
+        size_t geometryFlushes = 0;
+        size_t rectFills = 0;
+        size_t vertices = 0;  // of smooth shapes and lines
+    };
+    const Stats& lastFrame() const { return stats_; }
+    const Letterbox& letterbox() const { return box_; }
+    SdlTextCache& textCache() { return text_; }
+    SdlSprites& sprites() { return sprites_; }
+
+    Color barColor{10, 12, 20, 255};  // the letterbox bars around the canvas
+
+  private:
+    struct Frame {
+        Vec2 position;  // world centre, canvas units
+        Vec2 scale;     // world scale
+        Affine toPixels;
+        float rotation = 0;  // degrees, summed down the tree
+        float alpha = 1;
+    };
+
+    void Walk(const Node& node, const Frame& parent);
+    void DrawSelf(const Node& node, const Frame& f, Rect rect);
+    void DrawVisual(const Visual& v, const Frame& f, Rect rect, float alpha);
+    void DrawText(const Node& node, const Frame& f, Rect rect, float alpha);
+    void DrawToggle(const Node& node, const Frame& f, Rect rect, float alpha);
+    void DrawSlider(const Node& node, const Frame& f, Rect rect, float alpha);
+    void DrawLine(const Node& node, const Frame& f, float alpha);
+    // Shapes: unrotated ones as whole-pixel rectangles and quarters of cached disks, rotated ones
+    // as anti-aliased triangles. A stroke lies inside the rectangle's edge.
+    void FillRoundedRect(const Frame& f, Rect rect, float radius, SDL_Color colour);
+    void StrokeRoundedRect(const Frame& f, Rect rect, float radius, float width, SDL_Color colour);
+    void FillRoundedGeometry(const Frame& f, Rect rect, float radius, SDL_Color colour);
+    void DrawDisk(Vec2 pixelCentre, float pixelRadius, SDL_Color colour);
+    SDL_Rect SnapToPixels(const Frame& f, Rect rect) const;
+    void FillRect(const SDL_Rect& r, SDL_Color c);
+    void CopyQuarters(const Picture& disk, const SDL_Rect& box, int radius, SDL_Color c);
+    void DrawImage(const Image& image, const SDL_Rect* source, Vec2 canvasCentre, Vec2 pixelSize,
+                   const Frame& f, Color tint, float alpha);
+    bool Visible(const Frame& f, Rect rect) const;
+    void PushClip(const Frame& f, Rect rect);
+    void PopClip();
+    void Flush();
+    size_t DrawnSoFar() const;  // drawing operations of this frame so far
+
+    DrawTarget& target_;
+    SdlTextCache text_;
+    SdlSprites sprites_;
+    GeometryBatch batch_;
+    Letterbox box_;
+    std::vector<SDL_Rect> clips_;
+    std::vector<Vec2> path_;
+    std::vector<Vec2> pixels_;
+    Stats stats_;
+};
+
+}  // namespace qv::sdl

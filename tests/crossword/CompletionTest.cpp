@@ -1,0 +1,245 @@
+// The clocks, completion with the level reward, the level-clear popup, the after-level ad
+// counter, the challenge hand-over and statistics.
+#include "tests/crossword/BoardFixture.h"
+
+#include "session/GameManager.h"
+#include "session/PreferenceKeys.h"
+#include "ui/LoadingPanel.h"
+
+namespace {
+
+using qvtest::BoardTest;
+using qvtest::FakeBackend;
+using qvtest::OpenGrid;
+using qvtest::PuzzleSpec;
+using qvtest::PuzzleXml;
+
+class CompletionTest : public BoardTest {
+  protected:
+    void AnswerCoinSave(int total, int status) {
+        http.answers["coin.save"] = [total, status](const std::string&) {
+            return FakeBackend::Ok(R"({"coin_id":1,"total_coin":)" + std::to_string(total) +
+                                   R"(,"status":)" + std::to_string(status) + "}");
+        };
+    }
+    std::string Text(std::string_view path) { return Find(path)->text.value; }
+};
+
+TEST_F(CompletionTest, ClockTextAndTheOneHourNotice) {
+    Open(PuzzleXml(OpenGrid()));
+    GridManager& g = grid();
+    g.capturedTime = 58.99f;
+    g.TickClock(0.02f);
+    EXPECT_EQ(g.niceTime, "00:00:59");
+    g.TickClock(1.0f);
+    EXPECT_EQ(g.niceTime, "00:01:00");
+    EXPECT_EQ(Text("timerText"), "00:01:00");
+    EXPECT_EQ(g.currentStatistics.startTime, "00:01:00");
+    g.capturedTime = 3599.0f;
+    g.TickClock(0.5f);
+    EXPECT_EQ(g.niceTime, "00:59:59");
+    EXPECT_FALSE(Find("challengeTimeout")->activeSelf());
+    g.TickClock(0.6f);  // the first hour is reached: the notice, and the text stays
+    EXPECT_TRUE(g.checkTimer);
+    EXPECT_TRUE(Find("challengeTimeout")->activeSelf());
+    EXPECT_EQ(g.niceTime, "00:59:59");
+    EXPECT_EQ(Text("timerText"), "00:59:59");
+    EXPECT_EQ(g.currentStatistics.startTime, "01:60:00");
+}
+
+TEST_F(CompletionTest, PauseStopsTheClockAndResumeRestartsIt) {
+    Open(PuzzleXml(OpenGrid()));
+    Settle(1);
+    EXPECT_GT(grid().capturedTime, 0.9f);
+    t.Tap(*Find("OnClickPause"));
+    t.Frame();
+    const float before = grid().capturedTime;
+    EXPECT_TRUE(Find("PausePanel")->activeSelf());
+    EXPECT_EQ(t.engine().time().timeScale(), 0);
+    Settle(5);
+    EXPECT_EQ(grid().capturedTime, before);
+    t.Tap(*Find("OnClickResume"));
+    EXPECT_FALSE(Find("PausePanel")->activeSelf());
+    Settle(1);
+    EXPECT_GT(grid().capturedTime, before + 0.9f);
+}
+
+TEST_F(CompletionTest, FirstCompletionPaysAndShowsYouWon) {
+    GameManager::Main().total_coins = 1000;
+    AnswerCoinSave(1250, 1);
+    Open(PuzzleXml(OpenGrid()));
+    SolveAll();
+    ASSERT_TRUE(grid().isComplete);
+    const auto saves = http.Calls("coin.save");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(FakeBackend::Param(saves[0], "topic_id"), "6");
+    EXPECT_EQ(FakeBackend::Param(saves[0], "level_id"), "1");
+    EXPECT_EQ(FakeBackend::Param(saves[0], "mode_id"), "0");
+    EXPECT_EQ(FakeBackend::Param(saves[0], "coin"), "250");
+    EXPECT_TRUE(Find("LevelClearPopUp")->activeSelf());
+    EXPECT_EQ(Text("LevelClearPopUp/levelText"), "Level 1");
+    EXPECT_EQ(Text("resultText"), "YOU WON");
+    EXPECT_EQ(Text("coinText"), "250");
+    EXPECT_TRUE(Find("LevelClearPopUp/coinIcon")->activeSelf());
+    EXPECT_EQ(Text("typeText"), "Normal : English Easy");
+    EXPECT_TRUE(Find("LoadMemoryLevel")->activeSelf());
+    EXPECT_EQ(Text("scoreText"), "1250");
+    GameManager& gm = GameManager::Main();
+    EXPECT_EQ(gm.total_coins, 1250);
+    EXPECT_TRUE(gm.isPlayingNewLevel);
+    EXPECT_TRUE(gm.DontTakeTouch);
+    EXPECT_TRUE(gm.openedPanels);
+    EXPECT_EQ(t.prefs.GetFloat("finalScore"), 1250.0f);
+    EXPECT_EQ(t.prefs.GetInt("fixture-01"), 1);  // the level's completion marker
+    EXPECT_FALSE(t.prefs.HasKey("gamestaten"));  // saved progress is gone
+    EXPECT_FALSE(t.prefs.HasKey("statecelln"));
+    EXPECT_FALSE(Find("LineDrawer")->activeSelf());
+    EXPECT_FALSE(Find("LoadingPanel")->activeSelf());
+    ASSERT_EQ(t.analytics.events.size(), 1u);
+    EXPECT_EQ(t.analytics.events[0].name, "LevelComplete");
+    EXPECT_GE(t.analytics.flushes, 1);
+}
+
+TEST_F(CompletionTest, AReplayShowsContinuePlayingAndNoCoin) {
+    AnswerCoinSave(1250, 2);
+    GameManager::Main().isPlayingNewLevel = true;
+    Open(PuzzleXml(OpenGrid()));
+    SolveAll();
+    EXPECT_EQ(Text("resultText"), "continue playing next levels");
+    EXPECT_FALSE(Find("LevelClearPopUp/coinIcon")->activeSelf());
+    EXPECT_FALSE(GameManager::Main().isPlayingNewLevel);
+}
+
+TEST_F(CompletionTest, MemoryModeCompletion) {
+    AnswerCoinSave(1500, 1);
+    Open(PuzzleXml(OpenGrid()), 0, 5, 1);
+    SolveAll();
+    EXPECT_EQ(FakeBackend::Param(http.Calls("coin.save").at(0), "mode_id"), "1");
+    EXPECT_TRUE(GameManager::Main().playerChooseNewMemoryLevel);
+    EXPECT_EQ(Text("resultText"), "YOU WON");
+    EXPECT_EQ(Text("typeText"), "Memory : English Easy");
+    EXPECT_FALSE(Find("LoadMemoryLevel")->activeSelf());
+}
+
+TEST_F(CompletionTest, TheFifthLevelsFirstCompletionOffersTheBonusQuiz) {
+    AnswerCoinSave(1250, 1);
+    std::vector<PuzzleSpec> levels(6, OpenGrid());
+    Open(PuzzleXml(levels), 4);
+    SolveAll();
+    EXPECT_EQ(t.prefs.GetInt("hasBonusLevel"), 1);
+}
+
+TEST_F(CompletionTest, AnUnknownStatusShowsNothing) {
+    AnswerCoinSave(1250, 3);
+    Open(PuzzleXml(OpenGrid()));
+    SolveAll();
+    EXPECT_FALSE(Find("LevelClearPopUp")->activeSelf());
+    EXPECT_TRUE(Find("LoadingPanel")->activeSelf());  // until its own time limit
+}
+
+TEST_F(CompletionTest, OfflineCompletionCreditsTwoHundredFiftyOnce) {
+    GameManager::Main().total_coins = 1000;
+    Open(PuzzleXml(OpenGrid()));
+    http.online = false;  // the probe and the request both fail
+    SolveAll();
+    t.Frames(5);
+    GameManager& gm = GameManager::Main();
+    EXPECT_EQ(gm.total_coins, 1250);
+    EXPECT_EQ(t.prefs.GetFloat("finalScore"), 1250.0f);
+    EXPECT_EQ(Text("scoreText"), "1250");
+    EXPECT_EQ(t.prefs.GetInt("BadRequest"), 1);
+    EXPECT_EQ(t.prefs.GetInt("BadRequestTopic"), 6);
+    EXPECT_EQ(t.prefs.GetInt("BadRequestLevel"), 1);
+    EXPECT_TRUE(Find("LevelClearPopUp")->activeSelf());
+    EXPECT_FALSE(t.prefs.HasKey("fixture-01"));  // completed only once the backend says so
+    EXPECT_EQ(t.prefs.GetInt("adsLevel"), 1);    // the counter moved once
+}
+
+TEST_F(CompletionTest, EverySecondCompletionIsFollowedByAnAd) {
+    Open(PuzzleXml(OpenGrid()));
+    int ads = 0;
+    grid().decideAfterLevelAd = [&ads] { ++ads; };
+    std::vector<int> stored, shown;
+    for (int i = 0; i < 5; ++i) {
+        grid().PlayAdsAfter2Level();
+        stored.push_back(t.prefs.GetInt("adsLevel"));
+        shown.push_back(ads);
+    }
+    EXPECT_EQ(stored, (std::vector<int>{1, 0, 1, 0, 1}));
+    EXPECT_EQ(shown, (std::vector<int>{0, 1, 1, 2, 2}));
+    EXPECT_TRUE(GameManager::Main().adsAfterTwoLevels);
+    EXPECT_FALSE(GameManager::Main().adsForHints);
+}
+
+TEST_F(CompletionTest, ChallengeOvertimeCompletesTheBoardAndSendsANegativeTime) {
+    GameManager& gm = GameManager::Main();
+    gm.isChallengeMode = true;
+    gm.ChallengeID = 7;
+    gm.ChallengeTime = 2;
+    Open(PuzzleXml(OpenGrid()), 0, 5, 1);
+    EXPECT_EQ(t.prefs.GetInt("difficulty"), 0);  // challenges play in normal mode
+    EXPECT_FALSE(Find("OnClickPause")->activeSelf());
+    EXPECT_TRUE(Find("ExitChallenge")->activeSelf());
+    EXPECT_FALSE(Find("OnHintBtnClick")->activeSelf());
+    EXPECT_TRUE(Find("timerText")->activeSelf());
+    Settle(1);
+    EXPECT_EQ(Text("timerText"), "00:00:00");
+    EXPECT_EQ(grid().niceTime, "00:00:00");
+    Settle(1.5);
+    EXPECT_FALSE(grid().isComplete);  // the count-down ran out; overtime counts
+    Settle(1.2);
+    ASSERT_TRUE(grid().isComplete);
+    t.Frames(3);
+    const auto updates = http.Calls("challenge.update");
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(FakeBackend::Param(updates[0], "challenge_id"), "7");
+    EXPECT_EQ(FakeBackend::Param(updates[0], "game_time"), "-1");
+    EXPECT_EQ(t.prefs.GetInt("lastChallengeId"), 7);
+    EXPECT_EQ(t.prefs.GetInt("fixture-01"), 1);  // responseCode 1: the completion sequence
+    EXPECT_TRUE(http.Calls("coin.save").empty());
+    EXPECT_FALSE(t.prefs.HasKey("gamestaten"));  // a challenge board saves nothing
+}
+
+TEST_F(CompletionTest, TheChallengerSendsTheSolvingTime) {
+    GameManager& gm = GameManager::Main();
+    gm.isChallengeMode = true;
+    gm.challengeFriendUserID = "42";
+    gm.send_wager_coin = 500;
+    gm.challengeModeType = 1;
+    gm.challengePuzzleNumber = 0;
+    http.answers["challenge.send"] = [](const std::string&) {
+        return FakeBackend::Ok(R"({"challenge_id":99,"coin":500,"challenge_time":7})");
+    };
+    Open(PuzzleXml(OpenGrid()));
+    Settle(61);
+    SolveAll();
+    const auto sends = http.Calls("challenge.send");
+    ASSERT_EQ(sends.size(), 1u);
+    EXPECT_EQ(FakeBackend::Param(sends[0], "friend_user_id"), "42");
+    EXPECT_EQ(FakeBackend::Param(sends[0], "coin"), "500");
+    const double seconds = std::stod(FakeBackend::Param(sends[0], "challenge_time"));
+    EXPECT_GE(seconds, 61);
+    EXPECT_LT(seconds, 90);
+    EXPECT_EQ(FakeBackend::Param(sends[0], "topic_id"), "5");
+    EXPECT_EQ(t.prefs.GetInt("lastChallengeId"), 99);
+    EXPECT_TRUE(GameManager::Main().DontTakeTouch);
+}
+
+TEST_F(CompletionTest, Statistics) {
+    Open(PuzzleXml(OpenGrid()));
+    EXPECT_EQ(grid().currentStatistics.puzzleNumer, 1);
+    Draw({"B", "A", "T"});
+    Cell("2-1").inputValue = "O";
+    Cell("2-2").inputValue = "X";
+    Cell("2-3").inputValue = "E";
+    grid().OnUpdateStatistics();
+    const PuzzleStatistics& s = grid().currentStatistics;
+    EXPECT_EQ(s.completePercent, 66);  // 6 of 9
+    EXPECT_EQ(s.correctBoxes, 5);
+    EXPECT_EQ(s.inCorrectBoxes, 1);
+    EXPECT_EQ(s.correctWords, 1);   // BAT
+    EXPECT_EQ(s.completeWords, 1);  // OXE (A, X and an empty cell down are not complete)
+    EXPECT_EQ(s.incorrectWords, 1);
+}
+
+}  // namespace

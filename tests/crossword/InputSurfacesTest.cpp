@@ -1,0 +1,228 @@
+// The letter pan, the line drawer, the keyboard keys and the board camera, driven by the pointer.
+#include "tests/crossword/BoardFixture.h"
+
+#include <algorithm>
+
+#include "crossword/LineDrawer.h"
+#include "crossword/Pan.h"
+#include "crossword/TextPreview.h"
+#include "crossword/ZoomPanView.h"
+#include "session/GameManager.h"
+
+namespace {
+
+using qvtest::BoardTest;
+using qvtest::OpenGrid;
+using qvtest::PuzzleSpec;
+using qvtest::PuzzleXml;
+
+// The first order of a fresh install puts the tokens of "BATOREWNXY" on the slots as
+//   slot  0 1 2 3 4 5 6 7 8 9
+//   token N T B X O Y W A E R
+class InputSurfacesTest : public BoardTest {
+  protected:
+    qv::Vec2 Slot(int p) { return Find("slot:" + std::to_string(p))->WorldPosition(); }
+    qv::Vec2 Screen(qv::Vec2 canvas) { return t.engine().input().CanvasToScreen(canvas); }
+    void Down(qv::Vec2 canvas) {
+        t.engine().input().PointerDown(Screen(canvas));
+        t.Frame();
+    }
+    void MoveTo(qv::Vec2 canvas) {
+        // In a few steps, as a finger would.
+        const qv::Vec2 from = t.engine().input().pointerCanvas();
+        for (int i = 1; i <= 4; ++i) {
+            t.engine().input().PointerMove(Screen(from + (canvas - from) * (i / 4.0f)));
+            t.Frame();
+        }
+    }
+    void Up() {
+        t.engine().input().PointerUp(t.engine().input().pointerScreen());
+        t.Frame();
+    }
+    void Drag(std::initializer_list<int> slots) {
+        bool first = true;
+        for (int p : slots) {
+            if (first)
+                Down(Slot(p));
+            else
+                MoveTo(Slot(p));
+            first = false;
+        }
+    }
+    LineDrawer& drawer() { return *Find("LineDrawer")->GetComponent<LineDrawer>(); }
+    Pan& pan() { return *Pan::instance(); }
+    std::string Preview() { return Find("TextPreview/text")->text.value; }
+};
+
+TEST_F(InputSurfacesTest, TheFirstOrderOfAnInstallIsFixed) {
+    Open(PuzzleXml(OpenGrid()));
+    EXPECT_EQ(t.prefs.GetString("pan_word_indexes_v2_0_0_0"), "7|2|0|8|3|9|6|1|5|4");
+    EXPECT_EQ(grid().textPreview->word[2], "B");
+    EXPECT_LT(qv::Distance(pan().letterTexts[0]->localPosition, Find("slot:2")->localPosition),
+              0.01f);
+}
+
+TEST_F(InputSurfacesTest, DrawingAWordThroughItsSlots) {
+    Open(PuzzleXml(OpenGrid()));
+    Drag({2, 7, 1});
+    EXPECT_EQ(drawer().currentIndexes, (std::vector<int>{2, 7, 1}));
+    EXPECT_EQ(Preview(), "BAT");
+    EXPECT_TRUE(drawer().isDragging);
+    EXPECT_GE(Find("LineDrawer")->line.points.size(), 2u);
+    EXPECT_FALSE(Find("descriptionBackground")->activeSelf());  // the clue hides while drawing
+    Up();
+    EXPECT_TRUE(Find("descriptionBackground")->activeSelf());
+    EXPECT_TRUE(Find("LineDrawer")->line.points.empty());
+    Settle(2);
+    EXPECT_EQ(Value("1-3"), "T");
+}
+
+TEST_F(InputSurfacesTest, GoingBackOverTheSecondToLastSlotTakesTheLastOneOff) {
+    Open(PuzzleXml(OpenGrid()));
+    Drag({3, 5, 7, 5});
+    EXPECT_EQ(drawer().currentIndexes, (std::vector<int>{3, 5}));
+    EXPECT_EQ(Preview(), "XY");
+    Up();
+}
+
+TEST_F(InputSurfacesTest, CrossingAnUsedSlotAgainDoesNothing) {
+    Open(PuzzleXml(OpenGrid()));
+    Drag({1, 2, 3, 1});
+    EXPECT_EQ(drawer().currentIndexes, (std::vector<int>{1, 2, 3}));
+    Up();
+}
+
+TEST_F(InputSurfacesTest, ReleasingOutsideTheLowerPartStillSubmits) {
+    Open(PuzzleXml(OpenGrid()));
+    Drag({2, 7, 1});
+    MoveTo({0, 500});  // up over the board: the drawing stays as it was
+    EXPECT_EQ(drawer().currentIndexes, (std::vector<int>{2, 7, 1}));
+    Up();
+    Settle(2);
+    EXPECT_EQ(Value("1-1"), "B");
+    EXPECT_EQ(Value("1-3"), "T");
+}
+
+TEST_F(InputSurfacesTest, NoDrawingFromAboveTheLineWithAPanelOpenOrWithTwoFingers) {
+    Open(PuzzleXml(OpenGrid()));
+    Down({0, 0});
+    MoveTo(Slot(2));  // the press began above the line; moving down starts the drawing here
+    MoveTo(Slot(7));
+    Up();
+    Settle(2);
+    EXPECT_EQ(Value("1-1"), "");  // "BA" is not the word
+
+    GameManager::Main().openedPanels = true;
+    Drag({2, 7, 1});
+    EXPECT_TRUE(drawer().currentIndexes.empty());
+    Up();
+    GameManager::Main().openedPanels = false;
+
+    t.engine().input().PointerDown(Screen({-400, 700}), 1);
+    Drag({2, 7, 1});
+    EXPECT_TRUE(drawer().currentIndexes.empty());
+    t.engine().input().PointerUp(Screen({-400, 700}), 1);
+    Up();
+}
+
+TEST_F(InputSurfacesTest, ShuffleAlwaysChangesTheOrderAndKeepsIt) {
+    Open(PuzzleXml(OpenGrid()));
+    std::string before = t.prefs.GetString("pan_word_indexes_v2_0_0_0");
+    for (int i = 0; i < 25; ++i) {
+        t.Tap(*Find("Shuffle"));
+        const std::string after = t.prefs.GetString("pan_word_indexes_v2_0_0_0");
+        ASSERT_NE(after, before);
+        ASSERT_EQ(Pan::ParseOrder(after).size(), 10u);
+        before = after;
+    }
+    EXPECT_EQ(Pan::FormatOrder(pan().indexes), before);
+    Settle(0.3);
+    for (size_t k = 0; k < 10; ++k) {  // every letter sits on its new slot
+        const int slot = static_cast<int>(
+            std::find(pan().indexes.begin(), pan().indexes.end(), static_cast<int>(k)) -
+            pan().indexes.begin());
+        EXPECT_LT(qv::Distance(pan().letterTexts[k]->localPosition,
+                               Find("slot:" + std::to_string(slot))->localPosition),
+                  0.01f);
+        EXPECT_GE(pan().letterTexts[k]->rotation, -10);
+        EXPECT_LE(pan().letterTexts[k]->rotation, 9);
+    }
+    // The next board keeps the order.
+    Reopen();
+    EXPECT_EQ(Pan::FormatOrder(pan().indexes), before);
+}
+
+TEST_F(InputSurfacesTest, AStoredOrderThatIsNoPermutationIsReplaced) {
+    for (const char* stored : {"1|1|1|1|1|1|1|1|1|1", "1|2|3", "0|1|2|3|4|5|6|7|8|10", "x"}) {
+        t.prefs.SetString("pan_word_indexes_v2_0_0_0", stored);
+        Open(PuzzleXml(OpenGrid()));
+        EXPECT_EQ(t.prefs.GetString("pan_word_indexes_v2_0_0_0"), "7|2|0|8|3|9|6|1|5|4") << stored;
+    }
+}
+
+TEST_F(InputSurfacesTest, LettersArePicturesAndMathsTokensText) {
+    Open(PuzzleXml(OpenGrid()));
+    EXPECT_EQ(pan().letterTexts[0]->visual.sprite, "letter:theme2:B");
+    EXPECT_EQ(pan().letterTexts[0]->text.value, "");
+    GameManager::Main().currentTheme = "Theme2";
+    Reopen();
+    EXPECT_EQ(pan().letterTexts[0]->visual.sprite, "letter:theme1:B");
+
+    PuzzleSpec maths;
+    maths.grid = "#12#13#14" + std::string(6, '*');
+    maths.letters = "#12#13#14";
+    Open(PuzzleXml(maths), 0, 10);
+    EXPECT_EQ(pan().letterTexts[0]->text.value, "12");
+    EXPECT_EQ(pan().letterTexts[0]->visual.sprite, "");
+    EXPECT_EQ(pan().letterTexts[9]->text.value, "");  // a blank position
+}
+
+TEST_F(InputSurfacesTest, KeysTypeOnReleaseAndNotWhenDraggedOff) {
+    Open(PuzzleXml(OpenGrid()));
+    t.Tap(*Find("key:B"));
+    EXPECT_EQ(Value("1-1"), "B");
+    qv::Node& key = *Find("key:A");
+    Down(key.WorldPosition());
+    EXPECT_TRUE(Find("key:A/pressed")->activeSelf());
+    EXPECT_FALSE(Find("key:A/keyA")->activeSelf());
+    MoveTo(key.WorldPosition() + qv::Vec2{0, 200});
+    EXPECT_FALSE(Find("key:A/pressed")->activeSelf());
+    Up();
+    EXPECT_EQ(Value("1-2"), "");
+    t.Tap(key);
+    EXPECT_EQ(Value("1-2"), "A");
+}
+
+TEST_F(InputSurfacesTest, TheBoardCameraZoomsWithinItsLimits) {
+    Open(PuzzleXml(OpenGrid()));
+    ZoomPanView& view = *grid().zoomPanView;
+    EXPECT_EQ(view.orthographicSize, 5);
+    const qv::Vec2 home = Cell("1-1").node().WorldPosition();
+    view.OnAutoPanTo(home);  // zoomed out: nothing moves
+    EXPECT_EQ(Cell("1-1").node().WorldPosition(), home);
+    view.Zoom(-3.59f);  // 1.41: at or below 1.4 it would jump to 1.42
+    EXPECT_NEAR(view.orthographicSize, 1.41f, 1e-4);
+    view.Zoom(-0.5f);
+    EXPECT_NEAR(view.orthographicSize, ZoomPanView::kMinSize, 1e-4);
+    view.Zoom(10);
+    EXPECT_EQ(view.orthographicSize, 5);
+    view.Zoom(-3);  // size 2: a selection centres the camera on its cell
+    t.Tap(Cell("3-3").node());
+    const qv::Vec2 centre = Find("ZoomPanView")->WorldPosition();
+    EXPECT_LT(qv::Distance(Cell("3-3").node().WorldPosition(), centre), 1.0f);
+    // Two fingers moving apart zoom in.
+    view.Zoom(10);
+    auto& input = t.engine().input();
+    input.PointerDown(Screen({-100, 300}), 0);
+    input.PointerDown(Screen({100, 300}), 1);
+    t.Frame();
+    input.PointerMove(Screen({-200, 300}), 0);
+    input.PointerMove(Screen({200, 300}), 1);
+    t.Frame();
+    EXPECT_LT(view.orthographicSize, 5);
+    input.PointerUp(Screen({200, 300}), 1);
+    input.PointerUp(Screen({-200, 300}), 0);
+    t.Frame();
+}
+
+}  // namespace
