@@ -1,0 +1,25 @@
+// Checks one topic's puzzle file: it loads with the game's loader (XMLParser), holds 32 levels,
+// every level keeps the level rules (LevelCheck), the grid sizes grow from 5 x 5 to 10 x 10, and
+// some levels show given letters. Tags are collected for the check across all files.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ContentRules.h"
+#include "Violation.h"
+
+namespace qvvalidate {
+
+struct LevelTag {
+    int level = 0;  // 1-based position in the file
+    std::string tag;
+};
+
+// Adds the file's violations to `report` and returns its levels' tags (levels without one are
+// left out).
+std::vector<LevelTag> CheckPuzzleFile(const TopicFile& topic, std::string_view text,
+                                      const Reporter& report, int* levelCount = nullptr);
+
+}  // namespace qvvalidate
