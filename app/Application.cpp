@@ -7,7 +7,9 @@
 #include <system_error>
 
 #include "app/scenes/Scenes.h"
+#include "platform/DevSocialSdk.h"
 #include "platform/Log.h"
+#include "platform/PlatformExtras.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/desktop/SqlitePreferences.h"
 #include "platform/headless/SwitchableHttpClient.h"
@@ -52,6 +54,17 @@ class NoHttpClient final : public qv::HttpClient {
     std::vector<qv::HttpCallback> pending_;
 };
 
+// The SDK stand-ins of the run. One Application runs at a time (as one Engine does), so they are
+// held here rather than in the header; the destructor drops them once the engine is gone.
+struct SdkStandIns {
+    SdkStandIns(qv::HttpClient& http, const std::string& serverBase) : social(http, serverBase) {
+        extras.social = &social;
+    }
+    qv::DevSocialSdk social;
+    qv::PlatformExtras extras;
+};
+std::unique_ptr<SdkStandIns> standIns;
+
 std::filesystem::path MakeTempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "quorvelle-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return {};
@@ -65,7 +78,12 @@ Application::Application(AppOptions options, FrontEnd frontEnd)
 
 Application::~Application() {
     engine_.reset();  // scenes and single instances go first; they may still save preferences
+    standIns.reset();
     prefs_.reset();
+    // The HTTP client closes its keep-alive connections before the server stops, so the server
+    // does not wait for them to time out.
+    switchable_.reset();
+    curl_.reset();
 #if defined(QUORVELLE_EMBED_SERVER)
     if (server_) server_->Stop();
 #endif
@@ -134,6 +152,8 @@ bool Application::Start(std::string* error) {
     analytics_ = std::make_unique<qv::JsonLinesAnalytics>(dataDir_);
     if (!frontEnd_.shell) desktopShell_ = std::make_unique<qv::DesktopShell>();
 
+    standIns = std::make_unique<SdkStandIns>(*switchable_, serverBaseUrl_);
+
     qv::PlatformServices services;
     services.preferences = prefs_.get();
     services.http = switchable_.get();
@@ -143,6 +163,7 @@ bool Application::Start(std::string* error) {
     services.analytics = analytics_.get();
     services.text = frontEnd_.text;
     services.renderer = frontEnd_.renderer;
+    services.extras = &standIns->extras;
     services.contentDir = content;
     services.dataDir = dataDir_;
     services.seed = options_.seed;

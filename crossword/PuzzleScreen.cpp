@@ -23,6 +23,8 @@
 #include "crossword/ZoomPanView.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "session/AllLevelClear.h"
+#include "session/AllLevelCompleteManager.h"
 #include "session/AudioManager.h"
 #include "session/GameManager.h"
 #include "session/PausePanel.h"
@@ -373,21 +375,19 @@ void BuildNotices(qv::Node& root, GamePlayScreenButtons& buttons, GridManager& g
                [&timeout] { timeout.SetActive(false); });
     grid.challengeTimeout = &timeout;
 
-    // The end of a topic's levels.
-    qv::Node& all = ui::Popup(root, "AllLevelClear", {900, 700}, "Well done!");
-    qv::Node& acard = ui::CardOf(all);
-    qv::Node& header = ui::Label(acard, "header", "", {0, 60}, {800, 200}, 46);
-    ui::Button(acard, "Exit", "Home", {0, -220}, {400, 120}, ui::Palette::Primary, [&all] {
-        PlayTapSound();
-        GameManager::Main().isGameBegin = 1;
-        qv::Engine::Get().scenes().LoadScene("Home");
-        all.SetActive(false);
-    });
-    buttons.showAllLevelClear = [&all, &header] {
-        header.text.value = "YOU HAVE COMPLETED ALL LEVELS OF " + GameManager::Main().currentIndex;
-        all.SetActive(true);
+    // The end of a topic's levels. A topic finished for the first time also gets the
+    // congratulation that checks for the end of the whole game, above the topic's panel.
+    AllLevelClear& all = BuildAllLevelClear(root);
+    AllLevelCompleteManager& complete = BuildAllLevelCompleteManager(root);
+    buttons.showAllLevelClear = [&all, &complete] {
+        all.Show();
+        const GameManager& gm = GameManager::Main();
+        if (gm.isPlayingNewLevel || gm.playerChooseNewMemoryLevel) complete.node().SetActive(true);
     };
-    buttons.hideAllLevelClear = [&all] { all.SetActive(false); };
+    buttons.hideAllLevelClear = [&all, &complete] {
+        complete.node().SetActive(false);
+        all.Hide();
+    };
     // Until the bonus quiz exists in this scene its offer goes on to the next level.
     buttons.openBonusQuiz = [] {
         if (XMLParser* loader = XMLParser::Existing()) loader->puzzles.clear();

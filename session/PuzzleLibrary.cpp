@@ -1,12 +1,15 @@
-// Topics and the hand-over to the board.
+// Topics, the library's lifecycle and the hand-over to the board.
 #include "session/PuzzleLibrary.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "crossword/XMLParser.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Node.h"
+#include "session/AudioManager.h"
 #include "session/GameManager.h"
 #include "session/PreferenceKeys.h"
 #include "session/Topics.h"
@@ -45,7 +48,41 @@ void PuzzleLibrary::Awake() {
     }
 }
 
+void PuzzleLibrary::Start() {
+    if (!HasScreen()) return;
+    BuildMagazines();
+    RequestMemoryLevels();
+}
+
+void PuzzleLibrary::OnEnable() {
+    // Only the library screen: the Home scene's screen manager reads the flag after this.
+    if (!HasScreen()) return;
+    GameManager::Main().returnToChallenge = false;
+    ScrollLevelsToTop();
+}
+
+void PuzzleLibrary::Update() {
+    UpdateScrollBar();
+}
+
+void PuzzleLibrary::UpdateScrollBar() {
+    // The level list's indicator follows the scrolled position.
+    if (!scrollBar || !puzzlesParent || !puzzlesParent->activeInHierarchy()) return;
+    const qv::Scroll& s = puzzlesParent->scroll;
+    const float view = puzzlesParent->size.y;
+    const bool scrolls = s.contentHeight > view + 1;
+    scrollBar->SetActive(scrolls);
+    if (!scrolls) return;
+    const float track = view - 40;
+    const float thumb = std::max(80.0f, track * view / s.contentHeight);
+    const float travel = track - thumb;
+    const float t = std::clamp(s.offset / (s.contentHeight - view), 0.0f, 1.0f);
+    scrollBar->size.y = thumb;
+    scrollBar->localPosition.y = track / 2 - thumb / 2 - t * travel;
+}
+
 void PuzzleLibrary::OnDestroy() {
+    *alive_ = false;
     if (instance == this) instance = nullptr;
 }
 
@@ -55,28 +92,43 @@ std::string PuzzleLibrary::DataFile(int position) const {
 }
 
 void PuzzleLibrary::ClearCurrentMagazine() {
-    for (qv::Node* button : CurrentMagazine)
+    // Hidden at once: the new list may reuse the names before the old one is gone.
+    for (qv::Node* button : CurrentMagazine) {
+        button->SetActive(false);
         button->Destroy();
+    }
     CurrentMagazine.clear();
 }
 
-bool PuzzleLibrary::PrepareLevel(int position, int index, std::string* error) {
-    auto fail = [&](std::string why) {
-        qv::Log("library: " + why);
-        if (error) *error = why;
-        return false;
-    };
+namespace {
+bool Fail(std::string* error, const std::string& why) {
+    qv::Log("library: " + why);
+    if (error) *error = why;
+    return false;
+}
+}  // namespace
+
+bool PuzzleLibrary::LoadTopicFile(int position, std::string* error) {
     const std::string file = DataFile(position);
-    if (file.empty()) return fail("no topic at position " + std::to_string(position));
+    if (file.empty()) return Fail(error, "no topic at position " + std::to_string(position));
     XMLParser& loader = XMLParser::Instance();
-    if (!ReadText(file, loader.xmlFile)) return fail("cannot read " + file);
-    // A hand-over switches files: the list is emptied first, so that the level index names a
-    // record of this file and the level count is this file's.
+    // Every parse starts from an empty list, so that a level index names a record of this file
+    // and the level count is this file's (paths back to Home may keep the previous topic's list).
     loader.puzzles.clear();
+    if (!ReadText(file, loader.xmlFile)) return Fail(error, "cannot read " + file);
     std::string why;
-    if (!loader.BreakdownXML(&why)) return fail(file + ": " + why);
+    if (!loader.BreakdownXML(&why)) {
+        loader.puzzles.clear();  // half a file is no topic to open
+        return Fail(error, file + ": " + why);
+    }
+    return true;
+}
+
+bool PuzzleLibrary::PrepareLevel(int position, int index, std::string* error) {
+    if (!LoadTopicFile(position, error)) return false;
+    XMLParser& loader = XMLParser::Instance();
     if (index < 0 || static_cast<size_t>(index) >= loader.puzzles.size())
-        return fail(file + " has no level " + std::to_string(index + 1));
+        return Fail(error, DataFile(position) + " has no level " + std::to_string(index + 1));
     loader.puzzleToLoad = index;
     return true;
 }
@@ -140,11 +192,15 @@ bool PuzzleLibrary::previousLevelLoaded() {
     GameManager& gm = GameManager::Main();
     gm.topicId = static_cast<TopicId>(gm.currentTopicIndex);
     gm.currentIndex = std::string(Topics::DisplayName(gm.currentTopicIndex));
+    // The board draws a Maths topic's tokens as numbers only while this is set; a resumed level
+    // may belong to a Maths topic whatever the library showed last.
+    gm.choosenMathsLevel = Topics::IsMaths(gm.currentTopicIndex);
     Prefs::Set(PrefKeys::difficulty, gm.previousLoadedDifficulty != 0 ? 1 : 0);
     return HandOver(gm.currentTopicIndex, gm.player_chose_level);
 }
 
 void PuzzleLibrary::SelectModeOfPlay(int num) {
+    PlayTapSound();
     Prefs::Set(PrefKeys::difficulty, num != 0 ? 1 : 0);
     ShowLoadingPanel();
     engine().scenes().LoadScene("InGame");

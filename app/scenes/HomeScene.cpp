@@ -1,13 +1,123 @@
-// The "Home" scene.
+// The "Home" scene: the start-up (loader, loading overlay, login screen) and the home screen with
+// its panels (settings, resume, daily bonus, coin shortage, social-login question, exit
+// confirmation). Screens are stacked bottom to top: home, settings, login; popups lie above them
+// and the shared busy and connection popups above everything.
+#include "accounts/FacebookConfirmationPopup.h"
+#include "accounts/LoginPanel.h"
+#include "accounts/StartLoader.h"
 #include "app/scenes/Scenes.h"
 #include "backend/HandleAuth.h"
+#include "coins/CoinCredit.h"
+#include "coins/InsufficientPanel.h"
+#include "coins/WatchAdsSuccessful.h"
+#include "platform/Node.h"
+#include "session/FirstSceneController.h"
+#include "session/GameManager.h"
+#include "session/HomeController.h"
+#include "session/HomePanel.h"
+#include "session/LoadingScene.h"
+#include "session/PreviousSelectionScreen.h"
+#include "session/SettingsScreen.h"
+#include "session/StartScript.h"
+#include "session/ThemeController.h"
 #include "ui/CommonScreens.h"
 #include "ui/Widgets.h"
+
+namespace {
+
+using Type = BackButtonManager::ScreenType;
+
+// The start-up loading overlay: the name of the game, a tip and a progress bar.
+qv::Node& BuildLoadingScene(qv::Node& parent) {
+    qv::Node& root = parent.Add("LoadingScene");
+    root.size = {1080, 1920};
+    root.visual.color = ui::Palette::Background;
+    root.blocksPointer = true;
+    root.SetActive(false);
+    ui::Label(root, "title", "QUORVELLE", {0, 300}, {900, 160}, 110, ui::Palette::OnDark)
+        .text.bold = true;
+    ui::Label(root, "subtitle", "CROSSWORD", {0, 180}, {800, 90}, 56, ui::Palette::Primary)
+        .text.bold = true;
+    qv::Node& tips = ui::Label(root, "tips", "", {0, -380}, {900, 200}, 42, ui::Palette::OnDark);
+    qv::Node& track = ui::Panel(root, "loaderTrack", {0, -600}, {820, 48}, {18, 26, 52, 255}, 24);
+    qv::Node& bar = ui::Panel(track, "loader", {0, 0}, {820, 48}, ui::Palette::Primary, 24);
+    bar.visual.fillAmount = 0;
+    auto& loading = root.AddComponent<LoadingScene>();
+    loading.loader = &bar;
+    loading.tips = &tips;
+    loading.parentObject = &root;
+    return root;
+}
+
+qv::Node& BuildExitPanel(qv::Node& parent, HomeController& controller) {
+    qv::Node& popup = ui::Popup(parent, "exitPanel", {860, 600}, "Leave Quorvelle?");
+    qv::Node& card = ui::CardOf(popup);
+    ui::Label(card, "message", "ARE YOU SURE YOU WANT TO EXIT QUORVELLE?", {0, 30}, {760, 150}, 40,
+              ui::Palette::InkSoft);
+    ui::Button(card, "ExitGame", "YES", {-190, -190}, {320, 120}, ui::Palette::Negative,
+               [&controller] { controller.ExitGame(); });
+    ui::Button(card, "CancelExit", "NO", {190, -190}, {320, 120}, ui::Palette::Positive,
+               [&controller] { controller.CancelExit(); });
+    return popup;
+}
+
+}  // namespace
 
 void BuildHomeScene(qv::Node& root) {
     CommonScreens common = BuildCommonScreens(root);
     ui::Panel(root, "background", {0, 0}, {1080, 1920}, ui::Palette::Background);
-    ui::Label(root, "sceneTitle", "Home", {0, 0}, {900, 200}, 90, ui::Palette::OnDark);
-    BuildHandleAuth(*common.overlay, common);
+    // The second theme darkens the scene with this layer; the first leaves it clear.
+    ui::Panel(root, "foreground", {0, 0}, {1080, 1920}, {8, 10, 18, 255});
+    auto& theme = root.Add("ThemeController").AddComponent<ThemeController>();
+    theme.frontImage = root.Find("foreground");
+    root.Add("CoinCredit").AddComponent<CoinCredit>();
+
+    auto& controller = root.Add("HomeController").AddComponent<HomeController>();
+    qv::Node& popups = *common.overlay;
+    HomeScreenParts home = BuildHomePanel(root, popups, common, controller);
+    SettingsScreen& settings = BuildSettingsScreen(root, common);
+    BuildLoginPanel(root, common);
+
+    StartLoader& loader = BuildStartLoader(popups, common);
+    qv::Node& loadingScene = BuildLoadingScene(popups);
+    WatchAdsSuccessful& daily = BuildWatchAdsSuccessful(popups, common);
+    (void)daily;
+    BuildInsufficientPanel(popups, common);
+    FacebookConfirmationPopup& social = BuildFacebookConfirmationPopup(popups, common);
+    PreviousSelectionScreen& resume = BuildPreviousSelectionScreen(popups);
+    home.panel->resumePanel = &resume.node();
+    qv::Node& exitPanel = BuildExitPanel(popups, controller);
+    common.back->SetPanel(Type::onexit, &exitPanel);
+    // The resume panel and the social-login question close by the same entry; only one of them
+    // can be open at a time.
+    common.back->SetAction(Type::confirmationPop, [&resume, &social] {
+        if (auto* back = BackButtonManager::Instance()) back->RemoveScreen(Type::confirmationPop);
+        if (resume.node().activeSelf()) resume.node().SetActive(false);
+        if (social.IsScreenEnabled()) social.Deactivate();
+        GameManager::Main().openedPanels = false;
+    });
+
+    controller.settingScreen = &settings.node();
+    controller.exitPanel = &exitPanel;
+    controller.home = home.panel;
+    if (BaseUIScreen* offline = common.screens->GetScreen("NoConnectionManager"))
+        controller.noConnectionScreen = &offline->node();
+
+    auto& first = root.Add("FirstSceneController").AddComponent<FirstSceneController>();
+    first.rewardAds = home.rewardAds;
+    if (BaseUIScreen* noInternet = common.screens->GetScreen("NoInternetPopUp"))
+        first.noInternetPanel = &noInternet->node();
+    home.rewardAds->control.onClick = [&first] { first.OnClickRewardAds(); };
+    first.onRewardAdsPressed = [panel = home.panel] { panel->ShowComingSoon("Free-coin videos"); };
+
+    auto& start = root.Add("StartScript").AddComponent<StartScript>();
+    start.loader = &loader.node();
+    start.loadingScene = &loadingScene;
+
+    BuildHandleAuth(popups, common);
+    // The shared popups stay above this scene's own: busy overlay, then the connection popups.
+    for (std::string_view name :
+         {"LoadingPanel", "NoConnectionManager", "NoInternetPopUp", "HandleAuth"})
+        if (qv::Node* n = popups.Find(name)) n->SetAsLastSibling();
     RaiseOverlay(common);
 }

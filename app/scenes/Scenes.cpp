@@ -1,9 +1,13 @@
 // Scene list and the persistent single instances.
 #include "app/scenes/Scenes.h"
 
+#include "accounts/FbScript.h"
+#include "accounts/ProfilePictureController.h"
+#include "accounts/SocialSignInDialog.h"
 #include "backend/ConnectionManager.h"
 #include "backend/RESTApiConnector.h"
 #include "backend/RESTApiService.h"
+#include "coins/AdTimer.h"
 #include "session/AudioManager.h"
 
 void RegisterScenes(qv::SceneManager& scenes) {
@@ -18,4 +22,10 @@ void CreatePersistentObjects(qv::Node& persistentRoot) {
     persistentRoot.Add("AudioManager").AddComponent<AudioManager>();
     com::Quorvelle::RESTApi::RESTApiService::_ServiceInit();
     ConnectionManager::Get();
+    persistentRoot.Add("ProfilePictureController").AddComponent<ProfilePictureController>();
+    persistentRoot.Add("AdTimer").AddComponent<AdTimer>();
+    // The sign-in dialog first: the social controller hands the network's prompt to it.
+    BuildSocialSignInDialog(persistentRoot);
+    persistentRoot.Add("FbScript").AddComponent<FbScript>();
+    // The theme manager joins them when the first themed scene starts (ThemeController::Start).
 }

@@ -1,0 +1,76 @@
+// A balance label.
+#include "coins/CurrencyBallance.h"
+
+#include <string>
+
+#include "backend/ConnectionManager.h"
+#include "backend/RestApiMethods.h"
+#include "platform/Log.h"
+#include "platform/Node.h"
+#include "session/GameManager.h"
+#include "session/PreferenceKeys.h"
+#include "ui/LoadingPanel.h"
+
+using namespace com::Quorvelle::RESTApi;
+
+void CurrencyBallance::OnEnable() {
+    if (!scoreText) scoreText = &node();
+    changed_ = CurrencyController::onBalanceChanged().Subscribe([this] { UpdateBalance(); });
+    confirmed_ = CurrencyController::onConfirmBalance().Subscribe(
+        [this](int score) { SetStartScore(score); });
+    UpdateBalance();
+}
+
+void CurrencyBallance::OnDisable() {
+    CurrencyController::onBalanceChanged().Unsubscribe(changed_);
+    CurrencyController::onConfirmBalance().Unsubscribe(confirmed_);
+    changed_ = confirmed_ = 0;
+}
+
+void CurrencyBallance::OnDestroy() {
+    *alive_ = false;
+}
+
+void CurrencyBallance::Show(int coins) {
+    if (scoreText) scoreText->text.value = std::to_string(coins);
+}
+
+void CurrencyBallance::SetStartScore(int score) {
+    Prefs::Set(PrefKeys::finalScore, static_cast<float>(score));
+    GameManager::Main().total_coins = score;
+    Show(score);
+}
+
+void CurrencyBallance::UpdateBalance() {
+    // The session's copy stays on the label until an answer replaces it.
+    Show(GameManager::Main().total_coins);
+    auto alive = alive_;
+    ConnectionManager::Get().CheckConnection([this, alive](bool reachable) {
+        if (!*alive) return;
+        GameManager& gm = GameManager::Main();
+        if (!reachable) {
+            gm.total_coins = static_cast<int>(Prefs::Get(PrefKeys::finalScore));
+            Show(gm.total_coins);
+            HideLoadingPanel();
+            return;
+        }
+        RestApiMethods::getInstance().GetUserDetail(
+            [this, alive](BadRequestType kind) {
+                HideLoadingPanel();
+                qv::Log("balance refresh failed: " + std::to_string(kind.value()));
+                if (*alive) Show(GameManager::Main().total_coins);
+            },
+            [this, alive](const UserGetDetailResponse& detail) {
+                HideLoadingPanel();
+                if (!*alive) return;
+                GameManager& g = GameManager::Main();
+                g.total_coins = detail.totalCoin;
+                Show(detail.totalCoin);
+                Prefs::Set(PrefKeys::finalScore, static_cast<float>(detail.totalCoin));
+                if (g.currentTopicIndex >= 0 &&
+                    static_cast<size_t>(g.currentTopicIndex) < detail.topic.size())
+                    g.highest_level =
+                        detail.topic[static_cast<size_t>(g.currentTopicIndex)].highestLevel;
+            });
+    });
+}

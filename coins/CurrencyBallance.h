@@ -1,0 +1,34 @@
+// CurrencyBallance: a balance label. It re-reads the balance when it is shown and whenever the
+// balance may have changed (CurrencyController::onBalanceChanged), and shows the balance the
+// backend confirmed (onConfirmBalance). Without a connection it shows the stored copy.
+#pragma once
+
+#include <memory>
+
+#include "coins/CurrencyController.h"
+#include "platform/Component.h"
+
+namespace qv {
+class Node;
+}
+
+class CurrencyBallance : public qv::Component {
+  public:
+    qv::Node* scoreText = nullptr;  // the label; the component's own node when not set
+
+    // Reads the balance from the backend (or the stored copy offline) and shows it.
+    void UpdateBalance();
+    // The backend confirmed `score`: store it and show it.
+    void SetStartScore(int score);
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+  private:
+    void Show(int coins);
+    CurrencyEvent<>::Token changed_ = 0;
+    CurrencyEvent<int>::Token confirmed_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};

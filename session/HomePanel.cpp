@@ -1,0 +1,304 @@
+// The home screen.
+#include "session/HomePanel.h"
+
+#include "accounts/ProfilePictureController.h"
+#include "backend/RestApiMethods.h"
+#include "coins/CurrencyBallance.h"
+#include "coins/CurrencyController.h"
+#include "coins/WatchAdsSuccessful.h"
+#include "platform/Log.h"
+#include "session/AudioManager.h"
+#include "session/GameManager.h"
+#include "session/HomeController.h"
+#include "session/PreferenceKeys.h"
+#include "session/PreviousSelectionScreen.h"
+#include "ui/BackButtonManager.h"
+#include "ui/ScreenManager.h"
+#include "ui/Sprites.h"
+#include "ui/Widgets.h"
+
+using namespace com::Quorvelle::RESTApi;
+using Type = BackButtonManager::ScreenType;
+
+namespace {
+
+void SetShown(qv::Node* node, bool shown) {
+    if (node) node->SetActive(shown);
+}
+
+bool Register(Type type) {
+    if (auto* back = BackButtonManager::Instance()) {
+        back->RegisterScreen(type);
+        return true;
+    }
+    return false;
+}
+
+void Remove(Type type, bool& registered) {
+    if (registered)
+        if (auto* back = BackButtonManager::Instance()) back->RemoveScreen(type);
+    registered = false;
+}
+
+}  // namespace
+
+void HomePanel::OnEnable() {
+    if (!homeRegistered_) homeRegistered_ = Register(Type::home);
+}
+
+void HomePanel::OnDisable() {
+    Remove(Type::home, homeRegistered_);
+}
+
+void HomePanel::OnDestroy() {
+    *alive_ = false;
+}
+
+void HomePanel::Start() {
+    // The share invitation shows once per launch, on the first home display.
+    if (!Prefs::Has(PrefKeys::gameStarted)) return;
+    Prefs::Delete(PrefKeys::gameStarted);
+    SetShown(sharePopUp, true);
+    Invoke("HideShare", kShareSeconds, [this] { SetShown(sharePopUp, false); });
+}
+
+void HomePanel::OnScreenEnabled() {
+    if (Prefs::Get(PrefKeys::MusicState) == 1)
+        if (AudioManager* audio = AudioManager::Instance()) audio->SetMusic(true);
+    if (ProfilePictureController* pictures = ProfilePictureController::Instance())
+        pictures->GetInfo();
+    if (Prefs::Get(PrefKeys::isFacebookLoggedIn) == 1) {
+        SetShown(challengeBtn, true);
+        CurrencyController::CreditBalance(0);
+    } else {
+        SetShown(challengeBtn, false);
+    }
+    RequestDailyReward();
+    OpenChallengePopUp();
+    RetryLevelReward();
+    RefreshContinueButton();
+}
+
+void HomePanel::OnBackButtonPressed() {
+    GameManager::Main().DontTakeTouch = false;
+    Deactivate();
+}
+
+void HomePanel::RefreshContinueButton() {
+    SetShown(continueBtn, PreviousSelectionScreen::HasSavedLevel());
+}
+
+void HomePanel::OnClickContinue() {
+    PlayTapSound();
+    SetShown(resumePanel, true);
+}
+
+// ------------------------------------------------------------------------- daily bonus
+
+void HomePanel::RequestDailyReward() {
+    auto alive = alive_;
+    RestApiMethods::getInstance().DailyReward(
+        [](BadRequestType kind) { qv::Log("EEROR " + std::to_string(kind.value())); },
+        [alive](const UserDailyRewardResponse&) {
+            if (!*alive) return;
+            GameManager::Main().WatchAds = true;
+            if (ScreenManager* screens = ScreenManager::Instance())
+                screens->ActivateScreen<WatchAdsSuccessful>();
+        });
+}
+
+// ----------------------------------------------------------------------- challenge prompt
+
+int HomePanel::SumOfHighestLevels() {
+    const auto& topics = GameManager::Main().topicType;
+    int sum = 0;
+    for (size_t i = 0; i < topics.size() && i < 11; ++i)
+        sum += topics[i].highestLevel;
+    return sum;
+}
+
+void HomePanel::OpenChallengePopUp() {
+    const int sum = SumOfHighestLevels();
+    if (Prefs::Has(PrefKeys::CLEVELS) && Prefs::Get(PrefKeys::CLEVELS) == sum) return;
+    if (sum % kPromptEvery != 0 || Prefs::Has(PrefKeys::guestUser)) return;
+    GameManager::Main().DontTakeTouch = true;
+    if (!promptRegistered_) promptRegistered_ = Register(Type::challengePopUp);
+    SetShown(challengePopUp, true);
+    Prefs::Set(PrefKeys::CLEVELS, sum);
+}
+
+void HomePanel::ExitChallengePopUp() {
+    PlayTapSound();
+    GameManager::Main().DontTakeTouch = false;
+    Remove(Type::challengePopUp, promptRegistered_);
+    SetShown(challengePopUp, false);
+}
+
+void HomePanel::CloseChallengePopUp() {
+    PlayTapSound();
+    GameManager::Main().DontTakeTouch = false;
+    ScreenManager* screens = ScreenManager::Instance();
+    if (screens && screens->GetScreen("FriendListPanel"))
+        screens->ActivateScreen("FriendListPanel");
+    else
+        ShowComingSoon("Challenges with your friends");
+    Remove(Type::challengePopUp, promptRegistered_);
+    SetShown(challengePopUp, false);
+}
+
+// ------------------------------------------------------------------------- reward retry
+
+void HomePanel::RetryLevelReward() {
+    if (!Prefs::Has(PrefKeys::BadRequest) || Prefs::Get(PrefKeys::BadRequest) != 1) return;
+    const int topic = Prefs::Get(PrefKeys::BadRequestTopic);
+    const int level = Prefs::Get(PrefKeys::BadRequestLevel);
+    // The reward is re-sent in the mode it was earned in.
+    const int mode = Prefs::Get(PrefKeys::BadRequestMode) == 1 ? 1 : 0;
+    auto settled = std::make_shared<bool>(false);
+    RestApiMethods::getInstance().UserCoinSave(
+        topic, mode, level, kLevelReward,
+        [settled](BadRequestType kind) {
+            if (*settled) return;
+            *settled = true;
+            qv::Log("reward retry failed: " + std::to_string(kind.value()));
+            Prefs::Set(PrefKeys::BadRequest, 1);
+        },
+        [settled](const UserCoinSaveResponse& record) {
+            if (*settled) return;
+            *settled = true;
+            // The backend now has the reward (a repeat is not paid twice): no further retries.
+            Prefs::Set(PrefKeys::BadRequest, 0);
+            CurrencyController::onConfirmBalance().Raise(record.total_coin);
+        });
+}
+
+// ------------------------------------------------------------------------- coming soon
+
+void HomePanel::ShowComingSoon(const std::string& feature) {
+    if (comingSoonText) comingSoonText->text.value = feature + " will arrive in an update soon.";
+    if (!comingSoonRegistered_ || !comingSoonPopUp || !comingSoonPopUp->activeSelf())
+        comingSoonRegistered_ = Register(Type::quizComingSoon);
+    SetShown(comingSoonPopUp, true);
+}
+
+void HomePanel::CloseComingSoon() {
+    PlayTapSound();
+    Remove(Type::quizComingSoon, comingSoonRegistered_);
+    SetShown(comingSoonPopUp, false);
+}
+
+// ------------------------------------------------------------------------------ layout
+
+namespace {
+
+qv::Node& RoundButton(qv::Node& parent, std::string name, std::string_view icon,
+                      std::string caption, qv::Vec2 at, qv::Color color,
+                      std::function<void()> onClick) {
+    qv::Node& button =
+        ui::Button(parent, std::move(name), "", at, {170, 170}, color, std::move(onClick));
+    button.visual.cornerRadius = 85;
+    ui::Panel(button, "icon", {0, 0}, {96, 96}, ui::Palette::OnDark).visual.sprite =
+        std::string(icon);
+    ui::Label(button, "caption", std::move(caption), {0, -125}, {240, 60}, 36, ui::Palette::OnDark);
+    return button;
+}
+
+}  // namespace
+
+HomeScreenParts BuildHomePanel(qv::Node& parent, qv::Node& popups, CommonScreens& common,
+                               HomeController& controller) {
+    HomeScreenParts parts;
+    qv::Node& root = parent.Add("HomePanel");
+    root.size = {1080, 1920};
+    auto& panel = root.AddComponent<HomePanel>();
+    parts.panel = &panel;
+    HomeController* c = &controller;
+
+    // Top bar: the balance with the free-coins icon, and the settings.
+    qv::Node& pill = ui::Panel(root, "balance", {-280, 850}, {400, 110}, {18, 26, 52, 255}, 55);
+    ui::Panel(pill, "coinIcon", {-140, 0}, {84, 84}, ui::Palette::Primary).visual.sprite =
+        std::string(Sprites::Coin);
+    parts.scoreText = &ui::Label(pill, "scoreText", "0", {40, 0}, {250, 90}, 54,
+                                 ui::Palette::OnDark, qv::TextAlign::Left);
+    parts.scoreText->text.bold = true;
+    parts.scoreText->AddComponent<CurrencyBallance>();
+    qv::Node& freeCoins =
+        ui::Button(root, "rewardAds", "", {0, 850}, {110, 110}, ui::Palette::Positive);
+    ui::Panel(freeCoins, "icon", {0, 0}, {70, 70}, ui::Palette::OnDark).visual.sprite =
+        std::string(Sprites::Video);
+    freeCoins.SetActive(false);
+    parts.rewardAds = &freeCoins;
+    qv::Node& settings = ui::Button(root, "OnClick:2", "", {440, 850}, {120, 120},
+                                    ui::Palette::Secondary, [c] { c->OnClick(2); });
+    settings.visual.cornerRadius = 60;
+    ui::Panel(settings, "icon", {0, 0}, {80, 80}, ui::Palette::OnDark).visual.sprite =
+        std::string(Sprites::Settings);
+
+    // The name of the game in letter tiles.
+    constexpr std::string_view kTitle = "QUORVELLE";
+    for (size_t i = 0; i < kTitle.size(); ++i) {
+        qv::Node& tile = ui::Panel(root, "titleTile" + std::to_string(i),
+                                   {-440.0f + 110.0f * static_cast<float>(i), 560}, {104, 104},
+                                   qv::Color::White());
+        tile.visual.sprite = Sprites::Letter("theme1", kTitle[i]);
+    }
+    ui::Label(root, "subtitle", "CROSSWORD", {0, 440}, {800, 90}, 60, ui::Palette::Primary)
+        .text.bold = true;
+
+    // The ways into the puzzles.
+    ui::Button(root, "OnClick:0", "PLAY", {0, 200}, {680, 180}, ui::Palette::Primary, [c] {
+        c->OnClick(0);
+    }).text.fontSize = 72;
+    panel.continueBtn = &ui::Button(root, "OnClickContinue", "CONTINUE", {0, 10}, {680, 130},
+                                    ui::Palette::Positive, [&panel] { panel.OnClickContinue(); });
+    panel.continueBtn->SetActive(false);
+    ui::Button(root, "OnClick:1", "MATHS PUZZLES", {0, -150}, {680, 130}, ui::Palette::Secondary,
+               [c] { c->OnClick(1); });
+    panel.challengeBtn = &ui::Button(root, "challengeBtn", "CHALLENGE A FRIEND", {0, -310},
+                                     {680, 130}, ui::Palette::Negative, [c] { c->OnClick(3); });
+    panel.challengeBtn->SetActive(false);
+
+    // The share invitation, shown for a few seconds on the first display of a launch.
+    qv::Node& share = ui::Panel(root, "sharePopUp", {0, -480}, {900, 120}, ui::Palette::Card, 40);
+    ui::Label(share, "shareText", "Enjoying Quorvelle? Tell your friends about it!", {0, 0},
+              {840, 90}, 38, ui::Palette::Ink);
+    share.SetActive(false);
+    panel.sharePopUp = &share;
+
+    // The rest of the game.
+    RoundButton(root, "OnClick:6", Sprites::User, "PROFILE", {-375, -700}, ui::Palette::Secondary,
+                [c] { c->OnClick(6); });
+    RoundButton(root, "OnClick:7", Sprites::Friends, "FRIENDS", {-125, -700},
+                ui::Palette::Secondary, [c] { c->OnClick(7); });
+    RoundButton(root, "OnClick:4", Sprites::Star, "INBOX", {125, -700}, ui::Palette::Secondary,
+                [c] { c->OnClick(4); });
+    RoundButton(root, "OnClick:8", Sprites::Coin, "STORE", {375, -700}, ui::Palette::Primary,
+                [c] { c->OnClick(8); });
+
+    // The challenge prompt.
+    qv::Node& prompt = ui::Popup(popups, "challengePopUp", {880, 760}, "Challenge your friends!");
+    qv::Node& promptCard = ui::CardOf(prompt);
+    ui::Panel(promptCard, "trophy", {0, 130}, {150, 150}, ui::Palette::Primary).visual.sprite =
+        std::string(Sprites::Trophy);
+    ui::Label(promptCard, "message", "Beat your friends' times\nand win their coins.", {0, -50},
+              {780, 150}, 42, ui::Palette::InkSoft);
+    ui::Button(promptCard, "CloseChallengePopUp", "CHALLENGE", {-190, -270}, {330, 120},
+               ui::Palette::Negative, [&panel] { panel.CloseChallengePopUp(); });
+    ui::Button(promptCard, "ExitChallengePopUp", "LATER", {190, -270}, {330, 120},
+               ui::Palette::Disabled, [&panel] { panel.ExitChallengePopUp(); });
+    panel.challengePopUp = &prompt;
+    common.back->SetPanel(BackButtonManager::ScreenType::challengePopUp, &prompt);
+
+    // A feature of a later update.
+    qv::Node& soon = ui::Popup(popups, "comingSoonPopUp", {820, 560}, "Coming soon");
+    qv::Node& soonCard = ui::CardOf(soon);
+    panel.comingSoonText =
+        &ui::Label(soonCard, "comingSoonText", "", {0, 30}, {740, 160}, 42, ui::Palette::InkSoft);
+    ui::Button(soonCard, "CloseComingSoon", "OK", {0, -170}, {320, 120}, ui::Palette::Primary,
+               [&panel] { panel.CloseComingSoon(); });
+    panel.comingSoonPopUp = &soon;
+    common.back->SetPanel(BackButtonManager::ScreenType::quizComingSoon, &soon);
+
+    AddScreen(common, panel);
+    return parts;
+}

@@ -1,0 +1,185 @@
+// The free-coins timer, the balance label and the coin panels.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "coins/AdTimer.h"
+#include "coins/CurrencyBallance.h"
+#include "coins/CurrencyController.h"
+#include "coins/InsufficientPanel.h"
+#include "session/GameManager.h"
+#include "session/PreferenceKeys.h"
+#include "tests/session/HomeFixture.h"
+#include "ui/BackButtonManager.h"
+#include "ui/ScreenManager.h"
+#include "ui/Widgets.h"
+
+namespace qvtest {
+namespace {
+
+using Type = BackButtonManager::ScreenType;
+using Clock = AdTimer::Clock;
+
+TEST(AdTimerTimeText, RoundTripsAndRefusesAnythingElse) {
+    const Clock::time_point t = Clock::from_time_t(1714560900);  // 2024-05-01 10:55:00 UTC
+    EXPECT_EQ(AdTimer::FormatTime(t), "2024-05-01T10:55:00Z");
+    EXPECT_EQ(AdTimer::ParseTime("2024-05-01T10:55:00Z"), t);
+    for (const char* bad : {"", "null", "2024-05-01 10:55:00", "2024-13-01T10:55:00Z",
+                            "2024-05-01T10:55:00Zx", "2024-05-01T25:00:00Z", "garbage text here!!"})
+        EXPECT_EQ(AdTimer::ParseTime(bad), std::nullopt) << bad;
+}
+
+class FreeCoinsTest : public HomeFixture {
+  protected:
+    void OpenHome() {
+        AnswerGuest();
+        Prefs::Set(PrefKeys::guestUser, "Guest");
+        GameManager::Main().isGameBegin = 1;
+        LoadHome();
+        Settle();
+        t.Seconds(0.6);  // the icon's delayed check
+    }
+};
+
+TEST_F(FreeCoinsTest, TheIconRestsFifteenMinutesAfterAPressOnline) {
+    OpenHome();
+    ASSERT_TRUE(IsActive("rewardAds"));
+    api.online = false;
+    Tap("rewardAds");
+    Settle();
+    EXPECT_TRUE(IsActive("NoInternetPopUp"));  // offline: nothing else changes
+    EXPECT_TRUE(IsActive("rewardAds"));
+    EXPECT_EQ(Prefs::Get(PrefKeys::IsButtonActive), 1);
+    api.online = true;
+    AdTimer::instance()->isButtonActive = 1;
+    Tap("NoInternetPopUp/OnCloseClick");  // reloads Home
+    Settle();
+    t.Seconds(0.6);
+    Tap("rewardAds");
+    Settle();
+    EXPECT_FALSE(IsActive("rewardAds"));
+    EXPECT_TRUE(IsActive("comingSoonPopUp"));  // the video itself comes with the ads
+    EXPECT_EQ(Prefs::Get(PrefKeys::IsButtonActive), 0);
+    const auto end = AdTimer::ParseTime(Prefs::Get(PrefKeys::NextAdTime));
+    ASSERT_TRUE(end.has_value());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::seconds>(*end - AdTimer::instance()->Now());
+    EXPECT_GE(left.count(), 890);
+    EXPECT_LE(left.count(), 900);
+    t.Seconds(880);
+    EXPECT_FALSE(IsActive("rewardAds"));
+    t.Seconds(35);  // past the end, and the next ten-second check
+    EXPECT_TRUE(IsActive("rewardAds"));
+    EXPECT_EQ(Prefs::Get(PrefKeys::IsButtonActive), 1);
+    EXPECT_FALSE(Prefs::Has(PrefKeys::NextAdTime));
+    EXPECT_FALSE(AdTimer::instance()->IsInvoking("CheckForButtonReset1"));
+}
+
+TEST_F(FreeCoinsTest, TheRestSurvivesARestartAndUnreadableTimesEndIt) {
+    struct Case {
+        std::string stored;
+        bool backAfterAMinute;
+    };
+    const Case cases[] = {
+        {AdTimer::FormatTime(Clock::now() + std::chrono::hours(2)), false},
+        {AdTimer::FormatTime(Clock::now() - std::chrono::seconds(5)), true},
+        {"not a time", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        // A restart: the timer reads the stored state when it is enabled.
+        t.engine().persistentRoot().Find("AdTimer")->SetActive(false);
+        Prefs::Set(PrefKeys::IsButtonActive, 0);
+        Prefs::Set(PrefKeys::NextAdTime, c.stored);
+        t.engine().persistentRoot().Find("AdTimer")->SetActive(true);
+        OpenHome();
+        EXPECT_FALSE(IsActive("rewardAds"));
+        t.Seconds(2);
+        EXPECT_EQ(IsActive("rewardAds"), c.backAfterAMinute);
+        EXPECT_EQ(Prefs::Get(PrefKeys::IsButtonActive), c.backAfterAMinute ? 1 : 0);
+    }
+}
+
+// A scene with one balance label and the common screens.
+class BalanceTest : public HomeFixture {
+  protected:
+    void Build(bool shown = true) {
+        t.engine().scenes().Register("Label", -1, [this, shown](qv::Node& root) {
+            common = BuildCommonScreens(root);
+            label = &ui::Label(root, "scoreText", "", {0, 0}, {300, 100}, 40);
+            label->SetActive(shown);
+            label->AddComponent<CurrencyBallance>();
+            AddScreen(common, BuildInsufficientPanel(*common.overlay, common));
+            RaiseOverlay(common);
+        });
+        t.engine().scenes().LoadScene("Label");
+        t.Frame();
+    }
+    CommonScreens common;
+    qv::Node* label = nullptr;
+};
+
+TEST_F(BalanceTest, ShowsTheServersBalanceOrTheStoredOneOffline) {
+    Prefs::Set(PrefKeys::finalScore, 812.9f);
+    api.online = false;
+    Build();
+    Settle();
+    EXPECT_EQ(label->text.value, "812");
+    EXPECT_EQ(GameManager::Main().total_coins, 812);
+    api.online = true;
+    GameManager::Main().currentTopicIndex = 4;
+    api.Answer("user.getDetail", FakeApi::Detail(7, 1340, 6));
+    CurrencyController::CreditBalance(0);
+    Settle();
+    EXPECT_EQ(label->text.value, "1340");
+    EXPECT_FLOAT_EQ(Prefs::Get(PrefKeys::finalScore), 1340);
+    EXPECT_EQ(GameManager::Main().highest_level, 6);
+    // A confirmed balance is shown and stored as it is.
+    CurrencyController::onConfirmBalance().Raise(1590);
+    EXPECT_EQ(label->text.value, "1590");
+    EXPECT_FLOAT_EQ(Prefs::Get(PrefKeys::finalScore), 1590);
+    // A failed read keeps the session's copy on the label.
+    api.Answer("user.getDetail", FakeApi::Fail(211));
+    CurrencyController::CreditBalance(0);
+    Settle();
+    EXPECT_EQ(label->text.value, "1590");
+}
+
+TEST_F(BalanceTest, AHiddenLabelRefreshesWhenShownAndAGoneOneIsLeftAlone) {
+    api.Answer("user.getDetail", FakeApi::Detail(7, 500));
+    Build(/*shown=*/false);
+    CurrencyController::CreditBalance(0);
+    Settle();
+    EXPECT_EQ(label->text.value, "");
+    EXPECT_TRUE(api.Calls("user.getDetail").empty());
+    label->SetActive(true);
+    Settle();
+    EXPECT_EQ(label->text.value, "500");
+    // An answer that arrives after the label's scene is gone changes nothing.
+    CurrencyController::CreditBalance(0);
+    t.engine().scenes().LoadScene(1);
+    AnswerGuest();
+    Settle();
+    EXPECT_FALSE(CurrencyController::onBalanceChanged().HasListeners() &&
+                 Active("Label/scoreText") != nullptr);
+}
+
+TEST_F(BalanceTest, TheCoinShortagePanelMarksAModalPanelAndClosesByBackOrButton) {
+    Build();
+    ScreenManager::Instance()->ActivateScreen<InsufficientPanel>();
+    EXPECT_TRUE(GameManager::Main().openedPanels);
+    EXPECT_EQ(BackButtonManager::Instance()->screenList, std::vector<Type>{Type::insufficientCoin});
+    t.Back();
+    EXPECT_FALSE(IsActive("InsufficientPanel"));
+    EXPECT_FALSE(GameManager::Main().openedPanels);
+    EXPECT_TRUE(BackButtonManager::Instance()->screenList.empty());
+    BackButtonManager::Instance()->RegisterScreen(Type::ThemeConfirmPopUp);
+    ScreenManager::Instance()->ActivateScreen<InsufficientPanel>();
+    Tap("InsufficientPanel/OnCloseClick");
+    EXPECT_FALSE(IsActive("InsufficientPanel"));
+    EXPECT_FALSE(GameManager::Main().openedPanels);
+    EXPECT_TRUE(BackButtonManager::Instance()->screenList.empty());
+}
+
+}  // namespace
+}  // namespace qvtest

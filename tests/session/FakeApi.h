@@ -1,0 +1,124 @@
+// FakeApi: an in-process stand-in for the backend's endpoint and for plain downloads, for the
+// flow tests of the home scene. Each GET is answered on the next Poll(): the bare endpoint (the
+// connectivity probe) with a small JSON body, an API call by its methodName (a success envelope
+// with an empty record unless `answers` says otherwise), any other URL from `files`. With
+// `online` false every request fails as a lost connection would.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Http.h"
+
+namespace qvtest {
+
+class FakeApi final : public qv::HttpClient {
+  public:
+    std::map<std::string, std::function<std::string(const std::string& url)>> answers;
+    std::map<std::string, std::string> files;  // URL -> body of a plain download
+    // URL prefix -> body, for other plain GETs (the social network's reads).
+    std::map<std::string, std::function<std::string(const std::string& url)>> routes;
+    bool online = true;
+    std::vector<std::string> urls;                      // every GET, in order
+    std::vector<std::vector<qv::MultipartPart>> posts;  // every multipart form
+
+    // The envelope of a successful answer with `record` as its payload, and of a failure.
+    static std::string Ok(const std::string& record) {
+        return R"({"responseCode":1,"responseMsg":)" + record + R"(,"responseInfo":"ok"})";
+    }
+    static std::string Fail(int code) {
+        return R"({"responseCode":)" + std::to_string(code) +
+               R"(,"responseMsg":{},"responseInfo":"no"})";
+    }
+    // A user.getDetail record with `coins` and the eleven topics at `highest` each.
+    static std::string Detail(int userId, int coins, int highest = 0,
+                              const std::string& picture = "") {
+        std::string topics;
+        for (int i = 1; i <= 11; ++i)
+            topics += (i > 1 ? "," : "") + std::string(R"({"topicId":)") + std::to_string(i) +
+                      R"(,"highestLevel":)" + std::to_string(highest) + "}";
+        return Ok(R"({"userId":)" + std::to_string(userId) + R"(,"userName":"P","totalCoin":)" +
+                  std::to_string(coins) + R"(,"topic":[)" + topics + R"(],"memoryModeTopics":[)" +
+                  topics + R"(],"profile_pic":")" + picture + R"("})");
+    }
+
+    void Answer(const std::string& method, std::string body) {
+        answers[method] = [body](const std::string&) { return body; };
+    }
+
+    void Get(const std::string& url, double, qv::HttpCallback done) override {
+        urls.push_back(url);
+        qv::HttpResponse r;
+        if (!online) {
+            r.networkError = true;
+            r.error = "network is off";
+        } else if (!url.empty() && url.back() == '?') {
+            r.status = 200;
+            r.body = R"({"status":"ok"})";
+        } else if (url.find("methodName=") != std::string::npos) {
+            r.status = 200;
+            auto it = answers.find(Param(url, "methodName"));
+            r.body = it != answers.end() ? it->second(url) : Ok("{}");
+        } else if (auto f = files.find(url); f != files.end()) {
+            r.status = 200;
+            r.body = f->second;
+        } else if (const auto* route = RouteFor(url)) {
+            r.status = 200;
+            r.body = (*route)(url);
+        } else {
+            r.status = 404;
+            r.httpError = true;
+            r.body = R"({"error":{"message":"not found"}})";
+        }
+        pending_.push_back({std::move(done), std::move(r)});
+    }
+    void PostMultipart(const std::string& url, const std::vector<qv::MultipartPart>& parts, double,
+                       qv::HttpCallback done) override {
+        posts.push_back(parts);
+        Get(url, 0, std::move(done));
+    }
+    void Poll() override {
+        auto due = std::move(pending_);
+        pending_.clear();
+        for (auto& [done, response] : due)
+            if (done) done(response);
+    }
+    size_t InFlight() const override { return pending_.size(); }
+
+    // Calls of `method` so far.
+    std::vector<std::string> Calls(const std::string& method) const {
+        std::vector<std::string> out;
+        for (const std::string& u : urls)
+            if (Param(u, "methodName") == method) out.push_back(u);
+        return out;
+    }
+
+    // The value of query parameter `name` in `url` (not decoded), or empty.
+    static std::string Param(const std::string& url, const std::string& name) {
+        const std::string key = name + "=";
+        for (size_t at = url.find('?'); at != std::string::npos; at = url.find('&', at + 1)) {
+            if (url.compare(at + 1, key.size(), key) == 0) {
+                const size_t start = at + 1 + key.size();
+                const size_t end = url.find('&', start);
+                return url.substr(start, end == std::string::npos ? end : end - start);
+            }
+        }
+        return {};
+    }
+
+  private:
+    const std::function<std::string(const std::string&)>* RouteFor(const std::string& url) const {
+        for (const auto& [prefix, answer] : routes)
+            if (url.compare(0, prefix.size(), prefix) == 0) return &answer;
+        return nullptr;
+    }
+    struct Pending {
+        qv::HttpCallback done;
+        qv::HttpResponse response;
+    };
+    std::vector<Pending> pending_;
+};
+
+}  // namespace qvtest

@@ -1,0 +1,153 @@
+// The home scene fixture.
+#include "tests/session/HomeFixture.h"
+
+#include <vector>
+
+#include "app/scenes/Scenes.h"
+#include "backend/ServerConstants.h"
+#include "session/GameManager.h"
+#include "ui/Widgets.h"
+
+namespace qvtest {
+namespace {
+
+bool MatchesPath(const qv::Node& node, const std::vector<std::string>& segments) {
+    if (node.name() != segments.back()) return false;
+    size_t want = segments.size() - 1;
+    for (const qv::Node* p = node.parent(); p && want > 0; p = p->parent())
+        if (p->name() == segments[want - 1]) --want;
+    return want == 0;
+}
+
+void Collect(qv::Node& node, const std::vector<std::string>& segments,
+             std::vector<qv::Node*>& out) {
+    if (!node.activeSelf()) return;
+    if (MatchesPath(node, segments)) out.push_back(&node);
+    for (const auto& child : node.children())
+        Collect(*child, segments, out);
+}
+
+bool IsWithin(const qv::Node* node, const qv::Node* ancestor) {
+    for (; node; node = node->parent())
+        if (node == ancestor) return true;
+    return false;
+}
+
+}  // namespace
+
+HomeEngine::HomeEngine(qv::HttpClient& http, qv::PlatformExtras* extras) {
+    GameManager::ResetForTesting();
+    qv::PlatformServices services;
+    services.preferences = &prefs;
+    services.http = &http;
+    services.audio = &audio;
+    services.shell = &shell;
+    services.device = &device;
+    services.analytics = &analytics;
+    services.text = &text;
+    services.extras = extras;
+    services.contentDir = QUORVELLE_CONTENT_DIR;
+    services.seed = 1;
+    engine_ = std::make_unique<qv::Engine>(services);
+}
+
+HomeEngine::~HomeEngine() {
+    engine_.reset();
+}
+
+void HomeEngine::Tap(const qv::Node& node) {
+    const qv::Vec2 screen = engine_->input().CanvasToScreen(node.WorldPosition());
+    engine_->input().PointerDown(screen);
+    Frame();
+    engine_->input().PointerUp(screen);
+    Frame();
+}
+
+void HomeEngine::Back() {
+    engine_->input().BackKey();
+    Frame();
+}
+
+HomeFixture::HomeFixture() {
+    extras.social = &social;
+    com::Quorvelle::Server::ServerConstants::Configure(kFakeServer, "key");
+    qv::Engine& e = t.engine();
+    CreatePersistentObjects(e.persistentRoot());
+    e.scenes().Register("Home", 1, BuildHomeScene);
+    e.scenes().Register("library", 2, [this](qv::Node& root) {
+        ++libraryLoads;
+        ui::Label(root, "libraryTitle", "library", {0, 0}, {400, 100}, 40);
+    });
+}
+
+HomeFixture::~HomeFixture() = default;
+
+void HomeFixture::LoadHome() {
+    t.engine().scenes().LoadScene(1);
+    t.Frame();
+}
+
+void HomeFixture::Settle(int extraFrames) {
+    for (int guard = 0; guard < 600 && api.InFlight() > 0; ++guard)
+        t.Frame();
+    t.Frames(extraFrames);
+    for (int guard = 0; guard < 600 && api.InFlight() > 0; ++guard)
+        t.Frame();
+    t.Frames(extraFrames);
+}
+
+qv::Node* HomeFixture::Active(const std::string& path) const {
+    std::vector<std::string> segments;
+    for (size_t start = 0;;) {
+        const size_t slash = path.find('/', start);
+        segments.push_back(path.substr(start, slash - start));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    std::vector<qv::Node*> found;
+    qv::Engine& e = const_cast<HomeEngine&>(t).engine();
+    Collect(e.sceneRoot(), segments, found);
+    Collect(e.persistentRoot(), segments, found);
+    return found.size() == 1 ? found.front() : nullptr;
+}
+
+void HomeFixture::Tap(const std::string& path) {
+    qv::Node* node = Active(path);
+    ASSERT_NE(node, nullptr) << "no single active node " << path;
+    ASSERT_TRUE(node->IsControl()) << path << " is not a control";
+    const qv::Node* top = t.engine().HitTest(node->WorldPosition());
+    ASSERT_TRUE(IsWithin(top, node)) << path << " is covered by " << (top ? top->name() : "none");
+    t.Tap(*node);
+}
+
+std::string HomeFixture::Text(const std::string& path) const {
+    qv::Node* node = Active(path);
+    return node ? node->text.value : "<" + path + " not active>";
+}
+
+std::string HomeFixture::PngBytes() {
+    return std::string("\x89PNG\r\n\x1a\n", 8) + "picture";
+}
+
+void HomeFixture::AnswerSocial(const std::string& picture) {
+    const std::string base = kFakeServer;
+    api.routes[base + "/social/signin"] = [](const std::string&) {
+        return R"({"access_token":"fbtok","id":"100","name":"Asha"})";
+    };
+    api.routes[base + "/social/graph/me?"] = [](const std::string&) {
+        return R"({"id":"100","first_name":"Asha"})";
+    };
+    api.routes[base + "/social/graph/me/picture"] = [base](const std::string&) {
+        return R"({"data":{"url":")" + base + R"(/pictures/100.png"}})";
+    };
+    api.files[base + "/pictures/100.png"] = picture;
+}
+
+void HomeFixture::AnswerGuest(int coins, int highest) {
+    api.Answer("user.login", FakeApi::Ok(R"({"user_id":7,"access_token":"tok7"})"));
+    api.Answer("user.getDetail", FakeApi::Detail(7, coins, highest));
+    api.Answer("user.update", FakeApi::Ok("{}"));
+    api.Answer("dailyReward.get", FakeApi::Fail(230));
+}
+
+}  // namespace qvtest

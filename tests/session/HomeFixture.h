@@ -1,0 +1,82 @@
+// HomeFixture: the real "Home" scene (and the run's persistent objects) on a headless engine,
+// against FakeApi, with the development social network over the same fake. A stand-in "library"
+// scene records that it was loaded. Helpers settle pending requests, find active nodes and tap
+// them where a player would.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/DevSocialSdk.h"
+#include "platform/Engine.h"
+#include "platform/Node.h"
+#include "platform/PlatformExtras.h"
+#include "platform/headless/HeadlessServices.h"
+#include "platform/headless/MemoryPreferences.h"
+#include "tests/session/FakeApi.h"
+
+namespace qvtest {
+
+inline constexpr const char* kFakeServer = "http://backend.test";
+
+// A headless engine whose platform extras carry the social network.
+class HomeEngine {
+  public:
+    HomeEngine(qv::HttpClient& http, qv::PlatformExtras* extras);
+    ~HomeEngine();
+
+    qv::Engine& engine() { return *engine_; }
+    void Frame() { engine_->RunFrame(1.0 / 60.0); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            Frame();
+    }
+    void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
+    void Tap(const qv::Node& node);
+    void Back();
+
+    qv::MemoryPreferences prefs;
+    qv::RecordingAudio audio;
+    qv::RecordingShell shell;
+    qv::FixedDevice device{"test-device-0001"};
+    qv::RecordingAnalytics analytics;
+    qv::EstimatedTextMeasurer text;
+
+  private:
+    std::unique_ptr<qv::Engine> engine_;
+};
+
+class HomeFixture : public ::testing::Test {
+  protected:
+    HomeFixture();
+    ~HomeFixture() override;
+
+    // Loads "Home" (build index 1) now.
+    void LoadHome();
+    // Runs frames until no request is pending, then a few more.
+    void Settle(int extraFrames = 3);
+    // The single node named `path` ("A/B" for a B below an A) that is active in the hierarchy,
+    // or null.
+    qv::Node* Active(const std::string& path) const;
+    bool IsActive(const std::string& path) const { return Active(path) != nullptr; }
+    // Taps the active control `path` as the pointer would; fails the test when it is missing or
+    // covered.
+    void Tap(const std::string& path);
+    std::string Text(const std::string& path) const;
+    const std::string& scene() { return t.engine().scenes().activeSceneName(); }
+    // Answers the login calls of a guest whose record has `coins`.
+    void AnswerGuest(int coins = 1000, int highest = 0);
+    // Answers the social network's sign-in and reads (any name; first name "Asha") and serves
+    // `picture` as the player's picture.
+    void AnswerSocial(const std::string& picture);
+    static std::string PngBytes();  // a PNG signature and a little more
+
+    FakeApi api;
+    qv::DevSocialSdk social{api, kFakeServer};
+    qv::PlatformExtras extras;
+    HomeEngine t{api, &extras};
+    int libraryLoads = 0;
+};
+
+}  // namespace qvtest
