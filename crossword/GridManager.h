@@ -195,6 +195,7 @@ class GridManager : public qv::Component {
     void MarkSelectedWordComplete();
     bool SelectedWordFull() const;
     void SetDirection(bool across);
+    void ShowDirection();  // the direction switch's caption
 
     // ------------------------------------------------------------------ hints
     void OnHintBtnClick();

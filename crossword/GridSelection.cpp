@@ -30,6 +30,13 @@ bool Empty(const SingleCell* cell) {
 void GridManager::SetDirection(bool across) {
     acrossSelecion = across;
     if (acrossSelectionToggle) acrossSelectionToggle->SetIsOn(across, /*notify=*/false);
+    ShowDirection();
+}
+
+void GridManager::ShowDirection() {
+    // The switch names the direction it selects in, so the player reads it at a glance.
+    if (acrossSelectionToggle)
+        acrossSelectionToggle->text.value = acrossSelecion ? "Across" : "Down";
 }
 
 void GridManager::WalkRun(SingleCell* cell, bool across, std::vector<SingleCell*>& run) const {
@@ -115,6 +122,7 @@ void GridManager::OnSetSelectedCell(SingleCell* cell) {
 
 void GridManager::OnChangeSelectionType() {
     if (acrossSelectionToggle) acrossSelecion = acrossSelectionToggle->control.isOn;
+    ShowDirection();
     if (selectedCell) OnSetSelectedCell(selectedCell);
 }
 

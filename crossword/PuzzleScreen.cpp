@@ -147,8 +147,8 @@ void BuildClueArea(qv::Node& root, GridManager& grid, InputKeyboard& keyboard) {
     toggle.size = {130, 90};
     toggle.visual.color = ui::Palette::Secondary;
     toggle.visual.cornerRadius = 45;
-    toggle.text.value = "A/D";
-    toggle.text.fontSize = 34;
+    toggle.text.value = "Across";
+    toggle.text.fontSize = 30;
     toggle.text.color = ui::Palette::OnDark;
     toggle.control.isOn = true;
     toggle.control.onValueChanged = [&grid](bool) { grid.OnChangeSelectionType(); };
