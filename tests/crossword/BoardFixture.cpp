@@ -15,9 +15,9 @@
 
 namespace qvtest {
 
-std::string PuzzleXml(const std::vector<PuzzleSpec>& puzzles) {
+std::string PuzzleXml(const std::vector<FixturePuzzle>& puzzles) {
     std::string xml = "<?xml version=\"1.0\"?>\n<puzzles>\n";
-    for (const PuzzleSpec& p : puzzles) {
+    for (const FixturePuzzle& p : puzzles) {
         xml += "<crossword_puzzle number=\"" + p.number + "\" difficulty=\"1\" tag=\"" + p.tag +
                "\"><title>Fixture</title><grid size=\"" + std::to_string(p.size) +
                "\" cutout=\"0\" solid=\"" + p.solid + "\">" + p.grid + "</grid><letters>" +
@@ -34,8 +34,8 @@ std::string PuzzleXml(const std::vector<PuzzleSpec>& puzzles) {
     return xml + "</puzzles>\n";
 }
 
-std::string PuzzleXml(const PuzzleSpec& puzzle) {
-    return PuzzleXml(std::vector<PuzzleSpec>{puzzle});
+std::string PuzzleXml(const FixturePuzzle& puzzle) {
+    return PuzzleXml(std::vector<FixturePuzzle>{puzzle});
 }
 
 std::string Fixture(const std::string& name) {
@@ -45,8 +45,8 @@ std::string Fixture(const std::string& name) {
     return text.str();
 }
 
-PuzzleSpec OpenGrid() {
-    PuzzleSpec p;
+FixturePuzzle OpenGrid() {
+    FixturePuzzle p;
     p.size = 3;
     p.grid = "BATOREWEN";
     p.letters = "BATOREWNXY";

@@ -16,7 +16,7 @@
 namespace qvtest {
 
 // One "crossword_puzzle" element. Clues are (number, text) pairs.
-struct PuzzleSpec {
+struct FixturePuzzle {
     int size = 3;
     std::string grid;
     std::string letters = "ABCDEFGHIJ";
@@ -26,13 +26,13 @@ struct PuzzleSpec {
     std::string tag = "fixture-01";
     std::string number = "1";
 };
-std::string PuzzleXml(const std::vector<PuzzleSpec>& puzzles);
-std::string PuzzleXml(const PuzzleSpec& puzzle);
+std::string PuzzleXml(const std::vector<FixturePuzzle>& puzzles);
+std::string PuzzleXml(const FixturePuzzle& puzzle);
 // The text of a file under tests/crossword/fixtures.
 std::string Fixture(const std::string& name);
 
 // 3 x 3 without blocks: rows BAT, ORE, WEN; columns BOW, ARE, TEN.
-PuzzleSpec OpenGrid();
+FixturePuzzle OpenGrid();
 
 class BoardTest : public ::testing::Test {
   protected:

@@ -10,8 +10,8 @@ namespace {
 
 using qvtest::BoardTest;
 using qvtest::FakeBackend;
+using qvtest::FixturePuzzle;
 using qvtest::OpenGrid;
-using qvtest::PuzzleSpec;
 using qvtest::PuzzleXml;
 
 class CompletionTest : public BoardTest {
@@ -123,7 +123,7 @@ TEST_F(CompletionTest, MemoryModeCompletion) {
 
 TEST_F(CompletionTest, TheFifthLevelsFirstCompletionOffersTheBonusQuiz) {
     AnswerCoinSave(1250, 1);
-    std::vector<PuzzleSpec> levels(6, OpenGrid());
+    std::vector<FixturePuzzle> levels(6, OpenGrid());
     Open(PuzzleXml(levels), 4);
     SolveAll();
     EXPECT_EQ(t.prefs.GetInt("hasBonusLevel"), 1);

@@ -12,8 +12,8 @@
 namespace {
 
 using qvtest::BoardTest;
+using qvtest::FixturePuzzle;
 using qvtest::OpenGrid;
-using qvtest::PuzzleSpec;
 using qvtest::PuzzleXml;
 
 // The first order of a fresh install puts the tokens of "BATOREWNXY" on the slots as
@@ -168,7 +168,7 @@ TEST_F(InputSurfacesTest, LettersArePicturesAndMathsTokensText) {
     Reopen();
     EXPECT_EQ(pan().letterTexts[0]->visual.sprite, "letter:theme1:B");
 
-    PuzzleSpec maths;
+    FixturePuzzle maths;
     maths.grid = "#12#13#14" + std::string(6, '*');
     maths.letters = "#12#13#14";
     Open(PuzzleXml(maths), 0, 10);

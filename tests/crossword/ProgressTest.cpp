@@ -7,8 +7,8 @@
 namespace {
 
 using qvtest::BoardTest;
+using qvtest::FixturePuzzle;
 using qvtest::OpenGrid;
-using qvtest::PuzzleSpec;
 using qvtest::PuzzleXml;
 
 class ProgressTest : public BoardTest {};
@@ -85,7 +85,7 @@ TEST_F(ProgressTest, ASavedBoardThatIsCompleteCompletesASecondAfterOpening) {
 }
 
 TEST_F(ProgressTest, AnotherLevelReplacesTheSave) {
-    std::vector<PuzzleSpec> two(2, OpenGrid());
+    std::vector<FixturePuzzle> two(2, OpenGrid());
     two[1].tag = "fixture-02";
     Open(PuzzleXml(two), 0);
     Draw({"B", "A", "T"});

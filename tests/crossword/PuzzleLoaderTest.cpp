@@ -12,7 +12,7 @@
 
 namespace {
 
-using qvtest::PuzzleSpec;
+using qvtest::FixturePuzzle;
 using qvtest::PuzzleXml;
 using Tokens = std::vector<std::string>;
 
@@ -155,9 +155,9 @@ TEST(XMLParserTest, ParsingTwiceWithoutClearingDoublesTheList) {
     EXPECT_EQ(&XMLParser::Instance(), &loader);
 }
 
-BoardLayout Layout(const PuzzleSpec& spec, bool maths = false) {
+BoardLayout Layout(const FixturePuzzle& fixture, bool maths = false) {
     std::vector<XMLParser::aPuzzle> out;
-    EXPECT_TRUE(XMLParser::Parse(PuzzleXml(spec), out, nullptr));
+    EXPECT_TRUE(XMLParser::Parse(PuzzleXml(fixture), out, nullptr));
     BoardLayout layout;
     std::string error;
     EXPECT_TRUE(BuildBoardLayout(out.at(0), maths, layout, &error)) << error;
@@ -165,10 +165,10 @@ BoardLayout Layout(const PuzzleSpec& spec, bool maths = false) {
 }
 
 TEST(BoardLayoutTest, OpenFiveByFiveNumbersTheFirstRowAndColumn) {
-    PuzzleSpec spec;
-    spec.size = 5;
-    spec.grid = std::string(25, 'A');
-    const BoardLayout layout = Layout(spec);
+    FixturePuzzle fixture;
+    fixture.size = 5;
+    fixture.grid = std::string(25, 'A');
+    const BoardLayout layout = Layout(fixture);
     std::vector<std::int32_t> expected(25, 0);
     for (int c = 0; c < 5; ++c)
         expected[static_cast<size_t>(c)] = c + 1;
@@ -182,7 +182,7 @@ TEST(BoardLayoutTest, OpenFiveByFiveNumbersTheFirstRowAndColumn) {
 }
 
 TEST(BoardLayoutTest, IsolatedCellsAndTheBottomRightCorner) {
-    PuzzleSpec isolated;  // A . B / . . . / C D E
+    FixturePuzzle isolated;  // A . B / . . . / C D E
     isolated.grid = "A*B***CDE";
     BoardLayout layout = Layout(isolated);
     EXPECT_EQ(layout.numbers, (std::vector<std::int32_t>{1, 0, 2, 0, 0, 0, 3, 0, 0}));
@@ -190,7 +190,7 @@ TEST(BoardLayoutTest, IsolatedCellsAndTheBottomRightCorner) {
     EXPECT_TRUE(layout.downStart[2]);
     EXPECT_TRUE(layout.acrossStart[6]);
 
-    PuzzleSpec corner;  // A B . / . . . / . . C: the corner cell is never numbered
+    FixturePuzzle corner;  // A B . / . . . / . . C: the corner cell is never numbered
     corner.grid = "AB******C";
     layout = Layout(corner);
     EXPECT_EQ(layout.numbers, (std::vector<std::int32_t>{1, 0, 0, 0, 0, 0, 0, 0, 0}));
@@ -198,10 +198,10 @@ TEST(BoardLayoutTest, IsolatedCellsAndTheBottomRightCorner) {
 }
 
 TEST(BoardLayoutTest, CluesAttachToTheirNumberedCells) {
-    PuzzleSpec spec = qvtest::OpenGrid();
-    spec.across.push_back({9, "No such cell"});
-    spec.down.push_back({4, "A down clue where only an across word starts"});
-    const BoardLayout layout = Layout(spec);
+    FixturePuzzle fixture = qvtest::OpenGrid();
+    fixture.across.push_back({9, "No such cell"});
+    fixture.down.push_back({4, "A down clue where only an across word starts"});
+    const BoardLayout layout = Layout(fixture);
     ASSERT_EQ(layout.starts.size(), 5u);
     EXPECT_EQ(layout.starts[0].acrossClue, "Flying mammal");
     EXPECT_EQ(layout.starts[0].downClue, "Archer's weapon");
@@ -212,33 +212,33 @@ TEST(BoardLayoutTest, CluesAttachToTheirNumberedCells) {
 }
 
 TEST(BoardLayoutTest, RecordsThatCannotMakeABoard) {
-    auto fails = [](PuzzleSpec spec, bool maths = false) {
+    auto fails = [](FixturePuzzle fixture, bool maths = false) {
         std::vector<XMLParser::aPuzzle> out;
-        EXPECT_TRUE(XMLParser::Parse(PuzzleXml(spec), out, nullptr));
+        EXPECT_TRUE(XMLParser::Parse(PuzzleXml(fixture), out, nullptr));
         BoardLayout layout;
         std::string error;
         const bool ok = BuildBoardLayout(out.at(0), maths, layout, &error);
         EXPECT_TRUE(ok || !error.empty());
         return !ok;
     };
-    PuzzleSpec spec = qvtest::OpenGrid();
-    EXPECT_FALSE(fails(spec));
-    PuzzleSpec s = spec;
+    FixturePuzzle fixture = qvtest::OpenGrid();
+    EXPECT_FALSE(fails(fixture));
+    FixturePuzzle s = fixture;
     s.size = 11;
     EXPECT_TRUE(fails(s));
-    s = spec;
+    s = fixture;
     s.grid = "BATORE";  // too few tokens
     EXPECT_TRUE(fails(s));
-    s = spec;
+    s = fixture;
     s.grid += "!";
     EXPECT_TRUE(fails(s));
-    s = spec;
+    s = fixture;
     s.number = "one";
     EXPECT_TRUE(fails(s));
-    s = spec;
+    s = fixture;
     s.across.push_back({-1, "Nowhere"});
     EXPECT_FALSE(fails(s));  // a number without a cell is ignored
-    s = spec;
+    s = fixture;
     s.letters = "BATORE";
     EXPECT_TRUE(fails(s));         // a letter pan needs ten tokens
     EXPECT_FALSE(fails(s, true));  // a Maths pan may leave positions blank

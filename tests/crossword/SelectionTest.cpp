@@ -7,8 +7,8 @@
 namespace {
 
 using qvtest::BoardTest;
+using qvtest::FixturePuzzle;
 using qvtest::OpenGrid;
-using qvtest::PuzzleSpec;
 using qvtest::PuzzleXml;
 
 class SelectionTest : public BoardTest {};
@@ -53,21 +53,21 @@ TEST_F(SelectionTest, TappingTheSelectedWordSwitchesToTheCrossingWord) {
 }
 
 TEST_F(SelectionTest, FirstSelectionGoesDownWhenCellOneHasNoAcrossWord) {
-    PuzzleSpec spec;  // A . . / B C D / E . .
-    spec.grid = "A**BCDE**";
-    spec.letters = "ABCDEFGHIJ";
-    spec.down = {{1, "Alphabet start"}};
-    spec.across = {{2, "Row"}};
-    Open(PuzzleXml(spec));
+    FixturePuzzle fixture;  // A . . / B C D / E . .
+    fixture.grid = "A**BCDE**";
+    fixture.letters = "ABCDEFGHIJ";
+    fixture.down = {{1, "Alphabet start"}};
+    fixture.across = {{2, "Row"}};
+    Open(PuzzleXml(fixture));
     EXPECT_FALSE(grid().acrossSelecion);
     EXPECT_EQ(SelectedWord(), "1-1 2-1 3-1");
     EXPECT_EQ(Find("clueDisplay")->text.value, "1. Alphabet start");
 }
 
 TEST_F(SelectionTest, AOneCellRunTurnsToTheOtherDirection) {
-    PuzzleSpec spec;  // A B C / D . . / E . .
-    spec.grid = "ABCD**E**";
-    Open(PuzzleXml(spec));
+    FixturePuzzle fixture;  // A B C / D . . / E . .
+    fixture.grid = "ABCD**E**";
+    Open(PuzzleXml(fixture));
     t.Tap(Cell("1-3").node());  // across it is part of ABC: stays across
     EXPECT_EQ(SelectedWord(), "1-1 1-2 1-3");
     t.Tap(Cell("2-1").node());  // across it is alone: the down word ADE
@@ -76,9 +76,9 @@ TEST_F(SelectionTest, AOneCellRunTurnsToTheOtherDirection) {
 }
 
 TEST_F(SelectionTest, ACellAloneInBothDirectionsIsAOneCellWord) {
-    PuzzleSpec spec;  // A . B / . . . / C D E: A is isolated
-    spec.grid = "A*B***CDE";
-    Open(PuzzleXml(spec));
+    FixturePuzzle fixture;  // A . B / . . . / C D E: A is isolated
+    fixture.grid = "A*B***CDE";
+    Open(PuzzleXml(fixture));
     t.Tap(Cell("1-1").node());  // no endless flipping
     EXPECT_EQ(SelectedWord(), "1-1");
     Draw({"A"});
@@ -120,13 +120,13 @@ TEST_F(SelectionTest, WrongAndMisfitDrawingsChangeNothing) {
     EXPECT_EQ(Find("TextPreview")->visual.color, grid().textPreview->answerColor);
 }
 
-PuzzleSpec FourLetterWord() {
-    PuzzleSpec spec;  // one across word of four letters on a 4 x 4 board
-    spec.size = 4;
-    spec.grid = "WORD************";
-    spec.letters = "WORDABCEFG";
-    spec.across = {{1, "Unit of language"}};
-    return spec;
+FixturePuzzle FourLetterWord() {
+    FixturePuzzle fixture;  // one across word of four letters on a 4 x 4 board
+    fixture.size = 4;
+    fixture.grid = "WORD************";
+    fixture.letters = "WORDABCEFG";
+    fixture.across = {{1, "Unit of language"}};
+    return fixture;
 }
 
 TEST_F(SelectionTest, TheRevealWaitsOnlyForEmptyCells) {
@@ -163,11 +163,11 @@ TEST_F(SelectionTest, AFullStartCellWithoutFlagsDoesNotBounceBetweenItsWords) {
 }
 
 TEST_F(SelectionTest, AfterTheLastNumberedWordTheSearchStartsAtTheTop) {
-    PuzzleSpec spec;  // A B C / D . E / F G H: words 1 ABC, 1 ADF, 2 CEH, 3 FGH
-    spec.grid = "ABCD*EFGH";
-    spec.across = {{1, "Top"}, {3, "Bottom"}};
-    spec.down = {{1, "Left"}, {2, "Right"}};
-    Open(PuzzleXml(spec));
+    FixturePuzzle fixture;  // A B C / D . E / F G H: words 1 ABC, 1 ADF, 2 CEH, 3 FGH
+    fixture.grid = "ABCD*EFGH";
+    fixture.across = {{1, "Top"}, {3, "Bottom"}};
+    fixture.down = {{1, "Left"}, {2, "Right"}};
+    Open(PuzzleXml(fixture));
     t.Tap(Cell("3-2").node());
     EXPECT_EQ(SelectedWord(), "3-1 3-2 3-3");
     EXPECT_EQ(grid().selectedWordPuzzleIndex, 3);  // the last numbered word
@@ -214,12 +214,12 @@ TEST_F(SelectionTest, TypingOverGameFilledCellsChangesNothing) {
 }
 
 TEST_F(SelectionTest, MathsCluesHaveNoNumberAndCellsNoCornerNumbers) {
-    PuzzleSpec spec;
-    spec.size = 3;
-    spec.grid = "#12#13#14" + std::string(6, '*');
-    spec.letters = "#12#13#14";
-    spec.across = {{1, "Count on by one"}};
-    Open(PuzzleXml(spec), 0, 9);
+    FixturePuzzle fixture;
+    fixture.size = 3;
+    fixture.grid = "#12#13#14" + std::string(6, '*');
+    fixture.letters = "#12#13#14";
+    fixture.across = {{1, "Count on by one"}};
+    Open(PuzzleXml(fixture), 0, 9);
     EXPECT_EQ(Find("clueDisplay")->text.value, "Count on by one");
     EXPECT_EQ(Cell("1-1").numberText->alpha, 0);
     EXPECT_EQ(Cell("1-1").valueText->text.fontSize, GridManager::kMathsFontSize);
@@ -230,9 +230,9 @@ TEST_F(SelectionTest, MathsCluesHaveNoNumberAndCellsNoCornerNumbers) {
 }
 
 TEST_F(SelectionTest, GivenLettersShowAndCannotBeTypedOver) {
-    PuzzleSpec spec = OpenGrid();
-    spec.grid = "B!ATOREWEN";
-    Open(PuzzleXml(spec));
+    FixturePuzzle fixture = OpenGrid();
+    fixture.grid = "B!ATOREWEN";
+    Open(PuzzleXml(fixture));
     EXPECT_EQ(Value("1-2"), "A");
     EXPECT_TRUE(Cell("1-2").isHint);
     EXPECT_EQ(Cell("1-2").valueText->text.value, "A");
@@ -241,10 +241,10 @@ TEST_F(SelectionTest, GivenLettersShowAndCannotBeTypedOver) {
 }
 
 TEST_F(SelectionTest, GivenLettersStayHiddenDuringTheTutorial) {
-    PuzzleSpec spec = OpenGrid();
-    spec.grid = "B!ATOREWEN";
+    FixturePuzzle fixture = OpenGrid();
+    fixture.grid = "B!ATOREWEN";
     GameManager::Main().tutorialInProgress = true;
-    Open(PuzzleXml(spec));
+    Open(PuzzleXml(fixture));
     EXPECT_EQ(Value("1-2"), "A");
     EXPECT_EQ(Cell("1-2").valueText->text.value, "");
 }

@@ -95,8 +95,8 @@ loop() {
     bar=$(calc "$beat * 4")
     local files=()
     local b=0
-    for spec in "$@"; do
-        read -r root third fifth octave <<<"$spec"
+    for notes in "$@"; do
+        read -r root third fifth octave <<<"$notes"
         local start
         start=$(calc "$b * $bar")
         chord "$work/$name-pad$b.wav" "$bar" "$start" 0.35 "${root}" "${third}" "${fifth}"
