@@ -1,5 +1,5 @@
 // A puzzle screen in a headless engine, opened on a small puzzle given as XML text, with the
-// backend answered in process (FakeBackend). Helpers write puzzle files and reach cells by name.
+// backend answered in process (FakeApi). Helpers write puzzle files and reach cells by name.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 
 #include "crossword/GridManager.h"
 #include "crossword/SingleCell.h"
-#include "tests/crossword/FakeBackend.h"
+#include "tests/support/FakeApi.h"
 #include "tests/support/TestEngine.h"
 
 namespace qvtest {
@@ -56,7 +56,7 @@ class BoardTest : public ::testing::Test {
     void SolveAll(int words = 20);
     qv::Node* Find(std::string_view path);
 
-    FakeBackend http;
+    FakeApi http;
     TestEngine t{&http};
 };
 

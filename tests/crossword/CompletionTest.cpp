@@ -9,7 +9,7 @@
 namespace {
 
 using qvtest::BoardTest;
-using qvtest::FakeBackend;
+using qvtest::FakeApi;
 using qvtest::FixturePuzzle;
 using qvtest::OpenGrid;
 using qvtest::PuzzleXml;
@@ -18,8 +18,8 @@ class CompletionTest : public BoardTest {
   protected:
     void AnswerCoinSave(int total, int status) {
         http.answers["coin.save"] = [total, status](const std::string&) {
-            return FakeBackend::Ok(R"({"coin_id":1,"total_coin":)" + std::to_string(total) +
-                                   R"(,"status":)" + std::to_string(status) + "}");
+            return FakeApi::Ok(R"({"coin_id":1,"total_coin":)" + std::to_string(total) +
+                               R"(,"status":)" + std::to_string(status) + "}");
         };
     }
     std::string Text(std::string_view path) { return Find(path)->text.value; }
@@ -72,10 +72,10 @@ TEST_F(CompletionTest, FirstCompletionPaysAndShowsYouWon) {
     ASSERT_TRUE(grid().isComplete);
     const auto saves = http.Calls("coin.save");
     ASSERT_EQ(saves.size(), 1u);
-    EXPECT_EQ(FakeBackend::Param(saves[0], "topic_id"), "6");
-    EXPECT_EQ(FakeBackend::Param(saves[0], "level_id"), "1");
-    EXPECT_EQ(FakeBackend::Param(saves[0], "mode_id"), "0");
-    EXPECT_EQ(FakeBackend::Param(saves[0], "coin"), "250");
+    EXPECT_EQ(FakeApi::Param(saves[0], "topic_id"), "6");
+    EXPECT_EQ(FakeApi::Param(saves[0], "level_id"), "1");
+    EXPECT_EQ(FakeApi::Param(saves[0], "mode_id"), "0");
+    EXPECT_EQ(FakeApi::Param(saves[0], "coin"), "250");
     EXPECT_TRUE(Find("LevelClearPopUp")->activeSelf());
     EXPECT_EQ(Text("LevelClearPopUp/levelText"), "Level 1");
     EXPECT_EQ(Text("resultText"), "YOU WON");
@@ -114,7 +114,7 @@ TEST_F(CompletionTest, MemoryModeCompletion) {
     AnswerCoinSave(1500, 1);
     Open(PuzzleXml(OpenGrid()), 0, 5, 1);
     SolveAll();
-    EXPECT_EQ(FakeBackend::Param(http.Calls("coin.save").at(0), "mode_id"), "1");
+    EXPECT_EQ(FakeApi::Param(http.Calls("coin.save").at(0), "mode_id"), "1");
     EXPECT_TRUE(GameManager::Main().playerChooseNewMemoryLevel);
     EXPECT_EQ(Text("resultText"), "YOU WON");
     EXPECT_EQ(Text("typeText"), "Memory : English Easy");
@@ -192,8 +192,8 @@ TEST_F(CompletionTest, ChallengeOvertimeCompletesTheBoardAndSendsANegativeTime) 
     t.Frames(3);
     const auto updates = http.Calls("challenge.update");
     ASSERT_EQ(updates.size(), 1u);
-    EXPECT_EQ(FakeBackend::Param(updates[0], "challenge_id"), "7");
-    EXPECT_EQ(FakeBackend::Param(updates[0], "game_time"), "-1");
+    EXPECT_EQ(FakeApi::Param(updates[0], "challenge_id"), "7");
+    EXPECT_EQ(FakeApi::Param(updates[0], "game_time"), "-1");
     EXPECT_EQ(t.prefs.GetInt("lastChallengeId"), 7);
     EXPECT_EQ(t.prefs.GetInt("fixture-01"), 1);  // responseCode 1: the completion sequence
     EXPECT_TRUE(http.Calls("coin.save").empty());
@@ -208,19 +208,19 @@ TEST_F(CompletionTest, TheChallengerSendsTheSolvingTime) {
     gm.challengeModeType = 1;
     gm.challengePuzzleNumber = 0;
     http.answers["challenge.send"] = [](const std::string&) {
-        return FakeBackend::Ok(R"({"challenge_id":99,"coin":500,"challenge_time":7})");
+        return FakeApi::Ok(R"({"challenge_id":99,"coin":500,"challenge_time":7})");
     };
     Open(PuzzleXml(OpenGrid()));
     Settle(61);
     SolveAll();
     const auto sends = http.Calls("challenge.send");
     ASSERT_EQ(sends.size(), 1u);
-    EXPECT_EQ(FakeBackend::Param(sends[0], "friend_user_id"), "42");
-    EXPECT_EQ(FakeBackend::Param(sends[0], "coin"), "500");
-    const double seconds = std::stod(FakeBackend::Param(sends[0], "challenge_time"));
+    EXPECT_EQ(FakeApi::Param(sends[0], "friend_user_id"), "42");
+    EXPECT_EQ(FakeApi::Param(sends[0], "coin"), "500");
+    const double seconds = std::stod(FakeApi::Param(sends[0], "challenge_time"));
     EXPECT_GE(seconds, 61);
     EXPECT_LT(seconds, 90);
-    EXPECT_EQ(FakeBackend::Param(sends[0], "topic_id"), "5");
+    EXPECT_EQ(FakeApi::Param(sends[0], "topic_id"), "5");
     EXPECT_EQ(t.prefs.GetInt("lastChallengeId"), 99);
     EXPECT_TRUE(GameManager::Main().DontTakeTouch);
 }

@@ -15,8 +15,8 @@ class HintTest : public BoardTest {
     size_t Charges() const {
         size_t n = 0;
         for (const std::string& url : http.Calls("coin.update"))
-            if (qvtest::FakeBackend::Param(url, "type") == "3" &&
-                qvtest::FakeBackend::Param(url, "coin") == "25")
+            if (qvtest::FakeApi::Param(url, "type") == "3" &&
+                qvtest::FakeApi::Param(url, "coin") == "25")
                 ++n;
         return n;
     }
@@ -44,7 +44,7 @@ TEST_F(HintTest, TwentyFiveCoinsBuyALetterTwentyFourDoNot) {
     EXPECT_TRUE(Cell("1-1").isHint);
     EXPECT_EQ(grid().cellsTraced, (std::vector<std::int32_t>{0}));
     http.answers["user.getDetail"] = [](const std::string&) {
-        return qvtest::FakeBackend::Ok(R"({"totalCoin":0})");
+        return qvtest::FakeApi::Ok(R"({"totalCoin":0})");
     };
     EXPECT_EQ(gm.total_coins, 25);  // the board does not subtract the charge itself
     t.Frames(4);
@@ -87,7 +87,7 @@ TEST_F(HintTest, MemoryModeBuysTheClueFirstThenLetters) {
     EXPECT_FALSE(Find("descriptionBackground")->activeSelf());
     GameManager::Main().total_coins = 100;
     http.answers["user.getDetail"] = [](const std::string&) {
-        return qvtest::FakeBackend::Ok(R"({"totalCoin":100})");
+        return qvtest::FakeApi::Ok(R"({"totalCoin":100})");
     };
     grid().CheckHintPermission();
     EXPECT_TRUE(Find("descriptionBackground")->activeSelf());

@@ -12,7 +12,7 @@
 namespace {
 
 using qvtest::BoardTest;
-using qvtest::FakeBackend;
+using qvtest::FakeApi;
 using qvtest::OpenGrid;
 using qvtest::PuzzleXml;
 using ScreenType = BackButtonManager::ScreenType;
@@ -30,8 +30,8 @@ class ScreenButtonsTest : public BoardTest {
     }
     void CompleteWithStatus(int status) {
         http.answers["coin.save"] = [status](const std::string&) {
-            return FakeBackend::Ok(R"({"coin_id":1,"total_coin":1250,"status":)" +
-                                   std::to_string(status) + "}");
+            return FakeApi::Ok(R"({"coin_id":1,"total_coin":1250,"status":)" +
+                               std::to_string(status) + "}");
         };
         SolveAll();
         ASSERT_TRUE(Find("LevelClearPopUp")->activeSelf());

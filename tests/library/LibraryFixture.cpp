@@ -55,9 +55,9 @@ std::string DetailAnswer(int coins, const std::vector<int>& highest) {
         topics += (i ? "," : "") + std::string(R"({"topicId":)") + std::to_string(i + 1) +
                   R"(,"highestLevel":)" + std::to_string(h) + "}";
     }
-    return FakeBackend::Ok(R"({"userId":1,"userName":"P","currentLevel":0,"totalCoin":)" +
-                           std::to_string(coins) + R"(,"topic":[)" + topics +
-                           R"(],"memoryModeTopics":[)" + topics + "]}");
+    return FakeApi::Ok(R"({"userId":1,"userName":"P","currentLevel":0,"totalCoin":)" +
+                       std::to_string(coins) + R"(,"topic":[)" + topics +
+                       R"(],"memoryModeTopics":[)" + topics + "]}");
 }
 
 std::string CompletedAnswer(const std::vector<std::vector<int>>& levels) {
@@ -65,7 +65,7 @@ std::string CompletedAnswer(const std::vector<std::vector<int>>& levels) {
     for (size_t i = 0; i < levels.size(); ++i)
         list += (i ? "," : "") + std::string(R"({"topic_id":)") + std::to_string(i + 1) +
                 R"(,"level_completed":[)" + List(levels[i]) + "]}";
-    return FakeBackend::Ok(R"({"user_level":[)" + list + "]}");
+    return FakeApi::Ok(R"({"user_level":[)" + list + "]}");
 }
 
 LibraryTest::LibraryTest() {

@@ -1,5 +1,5 @@
 // LibraryFixture: the real "library" and "InGame" scenes on a headless engine, with the backend
-// answered in process (FakeBackend) and a bare "Home" scene (index 1) to return to. Helpers load
+// answered in process (FakeApi) and a bare "Home" scene (index 1) to return to. Helpers load
 // the library, answer the user record with a given progress, and reach active nodes by path.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/crossword/FakeBackend.h"
+#include "tests/support/FakeApi.h"
 #include "tests/support/TestEngine.h"
 
 class PuzzleButton;
@@ -40,7 +40,7 @@ class LibraryTest : public ::testing::Test {
     std::string Scene();
     bool Registered(int screenType);
 
-    FakeBackend http;
+    FakeApi http;
     TestEngine t{&http};
     std::vector<int> highest;              // the record's progress, by position
     std::vector<std::vector<int>> memory;  // the memory-mode completions, by position

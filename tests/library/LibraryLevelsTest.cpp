@@ -87,7 +87,7 @@ TEST_F(LibraryTest, MemoryModeCompletionsColourTheNumber) {
     memory = {{}, {}, {}, {}, {}, {1, 3}};
     LoadLibrary();  // the completion list is asked for when the library opens
     ASSERT_EQ(http.Calls("user.getCompletedLevel").size(), 1u);
-    EXPECT_EQ(qvtest::FakeBackend::Param(http.Calls("user.getCompletedLevel")[0], "mode_id"), "1");
+    EXPECT_EQ(qvtest::FakeApi::Param(http.Calls("user.getCompletedLevel")[0], "mode_id"), "1");
     OpenTopic(5);
     EXPECT_EQ(Level(1).numberDisplay->text.color, PuzzleButton::kMemoryCompleted);
     EXPECT_EQ(Level(3).numberDisplay->text.color, PuzzleButton::kMemoryCompleted);

@@ -14,7 +14,7 @@
 #include "platform/PlatformExtras.h"
 #include "platform/headless/HeadlessServices.h"
 #include "platform/headless/MemoryPreferences.h"
-#include "tests/session/FakeApi.h"
+#include "tests/support/FakeApi.h"
 
 namespace qvtest {
 

@@ -1,8 +1,8 @@
-// FakeApi: an in-process stand-in for the backend's endpoint and for plain downloads, for the
-// flow tests of the home scene. Each GET is answered on the next Poll(): the bare endpoint (the
-// connectivity probe) with a small JSON body, an API call by its methodName (a success envelope
-// with an empty record unless `answers` says otherwise), any other URL from `files`. With
-// `online` false every request fails as a lost connection would.
+// FakeApi: an in-process stand-in for the backend's endpoint and for plain downloads, for unit
+// tests of the board, the library and the home scene. Each GET is answered on the next Poll():
+// the bare endpoint (the connectivity probe) with a small JSON body, an API call by its
+// methodName (a success envelope with an empty record unless `answers` says otherwise), any other
+// URL from `files` or `routes`. With `online` false every request fails as a lost connection would.
 #pragma once
 
 #include <functional>
