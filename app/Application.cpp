@@ -7,22 +7,16 @@
 #include <system_error>
 
 #include "app/scenes/Scenes.h"
+#include "backend/ServerConstants.h"
 #include "platform/DevSocialSdk.h"
 #include "platform/Log.h"
 #include "platform/PlatformExtras.h"
+#include "platform/desktop/CurlHttpClient.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/desktop/SqlitePreferences.h"
 #include "platform/headless/SwitchableHttpClient.h"
 #include "session/PreferenceKeys.h"
 
-#if __has_include("platform/desktop/CurlHttpClient.h")
-#include "platform/desktop/CurlHttpClient.h"
-#define QUORVELLE_HAVE_CURL 1
-#endif
-#if __has_include("backend/ServerConstants.h")
-#include "backend/ServerConstants.h"
-#define QUORVELLE_HAVE_BACKEND 1
-#endif
 #if defined(QUORVELLE_EMBED_SERVER)
 #include "server/EmbeddedServer.h"
 #else
@@ -32,38 +26,6 @@ class EmbeddedServer {};  // a client-only build has no embedded backend
 #endif
 
 namespace {
-
-// An HTTP client for builds without one: every request fails as a lost connection would.
-class NoHttpClient final : public qv::HttpClient {
-  public:
-    void Get(const std::string&, double, qv::HttpCallback done) override { Fail(std::move(done)); }
-    void PostMultipart(const std::string&, const std::vector<qv::MultipartPart>&, double,
-                       qv::HttpCallback done) override {
-        Fail(std::move(done));
-    }
-    void Poll() override {
-        auto due = std::move(pending_);
-        pending_.clear();
-        for (auto& done : due)
-            done(qv::HttpResponse{true, false, "no HTTP client in this build", 0, {}});
-    }
-    size_t InFlight() const override { return pending_.size(); }
-
-  private:
-    void Fail(qv::HttpCallback done) { pending_.push_back(std::move(done)); }
-    std::vector<qv::HttpCallback> pending_;
-};
-
-// The SDK stand-ins of the run. One Application runs at a time (as one Engine does), so they are
-// held here rather than in the header; the destructor drops them once the engine is gone.
-struct SdkStandIns {
-    SdkStandIns(qv::HttpClient& http, const std::string& serverBase) : social(http, serverBase) {
-        extras.social = &social;
-    }
-    qv::DevSocialSdk social;
-    qv::PlatformExtras extras;
-};
-std::unique_ptr<SdkStandIns> standIns;
 
 std::filesystem::path MakeTempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "quorvelle-XXXXXX").string();
@@ -78,7 +40,8 @@ Application::Application(AppOptions options, FrontEnd frontEnd)
 
 Application::~Application() {
     engine_.reset();  // scenes and single instances go first; they may still save preferences
-    standIns.reset();
+    extras_.reset();
+    social_.reset();
     prefs_.reset();
     // The HTTP client closes its keep-alive connections before the server stops, so the server
     // does not wait for them to time out.
@@ -134,25 +97,21 @@ bool Application::Start(std::string* error) {
     }
 #endif
     if (serverBaseUrl_.empty()) qv::Log("no backend: every request will fail");
-#if defined(QUORVELLE_HAVE_BACKEND)
     com::Quorvelle::Server::ServerConstants::Configure(serverBaseUrl_, options_.appKey);
-#endif
 
     std::vector<std::string> credentialKeys;
     for (std::string_view key : PrefKeys::kCredentialKeys)
         credentialKeys.emplace_back(key);
     prefs_ = std::make_unique<qv::SqlitePreferences>(dataDir_, std::move(credentialKeys));
-#if defined(QUORVELLE_HAVE_CURL)
     curl_ = std::make_unique<qv::CurlHttpClient>();
-#else
-    curl_ = std::make_unique<NoHttpClient>();
-#endif
     switchable_ = std::make_unique<qv::SwitchableHttpClient>(*curl_);
     device_ = std::make_unique<qv::FileDeviceInfo>(dataDir_);
     analytics_ = std::make_unique<qv::JsonLinesAnalytics>(dataDir_);
     if (!frontEnd_.shell) desktopShell_ = std::make_unique<qv::DesktopShell>();
 
-    standIns = std::make_unique<SdkStandIns>(*switchable_, serverBaseUrl_);
+    social_ = std::make_unique<qv::DevSocialSdk>(*switchable_, serverBaseUrl_);
+    extras_ = std::make_unique<qv::PlatformExtras>();
+    extras_->social = social_.get();
 
     qv::PlatformServices services;
     services.preferences = prefs_.get();
@@ -163,7 +122,7 @@ bool Application::Start(std::string* error) {
     services.analytics = analytics_.get();
     services.text = frontEnd_.text;
     services.renderer = frontEnd_.renderer;
-    services.extras = &standIns->extras;
+    services.extras = extras_.get();
     services.contentDir = content;
     services.dataDir = dataDir_;
     services.seed = options_.seed;

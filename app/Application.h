@@ -22,6 +22,8 @@ class Renderer;
 class FileDeviceInfo;
 class JsonLinesAnalytics;
 class DesktopShell;
+class DevSocialSdk;
+class PlatformExtras;
 }  // namespace qv
 namespace quorvelle::server {
 class EmbeddedServer;
@@ -69,5 +71,7 @@ class Application {
     std::unique_ptr<qv::FileDeviceInfo> device_;
     std::unique_ptr<qv::JsonLinesAnalytics> analytics_;
     std::unique_ptr<qv::DesktopShell> desktopShell_;
+    std::unique_ptr<qv::DevSocialSdk> social_;    // the social network's stand-in
+    std::unique_ptr<qv::PlatformExtras> extras_;  // the SDK stand-ins handed to the engine
     std::unique_ptr<qv::Engine> engine_;
 };

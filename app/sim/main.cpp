@@ -7,12 +7,8 @@
 #include "app/sim/ScenarioRunner.h"
 #include "app/sim/SimPlayScene.h"
 #include "app/sim/SimTestScene.h"
-#include "platform/headless/HeadlessServices.h"
-
-#if __has_include("platform/desktop/OffscreenRenderer.h")
 #include "platform/desktop/OffscreenRenderer.h"
-#define QUORVELLE_HAVE_OFFSCREEN 1
-#endif
+#include "platform/headless/HeadlessServices.h"
 
 int main(int argc, char** argv) {
     AppOptions options;
@@ -39,11 +35,9 @@ int main(int argc, char** argv) {
     app.Frame(ScenarioRunner::kFrame);  // the splash is live before the first command
 
     ScenarioRunner runner(app, std::cout, std::cerr);
-#if defined(QUORVELLE_HAVE_OFFSCREEN)
     runner.SetScreenshot([&app](const std::filesystem::path& file, std::string* why) {
         return qv::RenderToPng(app.engine(), file, why);
     });
-#endif
 
     std::ifstream scriptFile;
     if (!options.script.empty()) {
