@@ -32,4 +32,21 @@ LevelPlan PlanLevel(const Topic& topic, int number) {
     return plan;
 }
 
+LayoutGoal GoalFor(const LevelPlan& plan, const Topic& topic) {
+    LayoutGoal goal;
+    goal.size = plan.size;
+    goal.minWords = plan.minWords;
+    goal.maxWords = plan.maxWords;
+    if (plan.tutorial) {
+        const int wanted = TutorialWordLength(topic);
+        goal.accept = [wanted](const Layout& layout) {
+            for (const auto& [r, c] : TutorialCells()) {
+                if (!layout.grid.IsLetter(r, c)) return false;
+            }
+            return FirstSelectedWord(layout.grid).length == wanted;
+        };
+    }
+    return goal;
+}
+
 }  // namespace quorvelle::puzzlegen

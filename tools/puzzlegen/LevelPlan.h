@@ -3,6 +3,7 @@
 // through the topic the level is (which drives how rare its words may be).
 #pragma once
 
+#include "Layout.h"
 #include "Topics.h"
 
 namespace quorvelle::puzzlegen {
@@ -21,5 +22,9 @@ struct LevelPlan {
 };
 
 LevelPlan PlanLevel(const Topic& topic, int number);
+
+// What a layout of the level must reach: its size and word counts, and on the tutorial level the
+// tutorial's cells and first word.
+LayoutGoal GoalFor(const LevelPlan& plan, const Topic& topic);
 
 }  // namespace quorvelle::puzzlegen

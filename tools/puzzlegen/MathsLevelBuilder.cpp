@@ -129,20 +129,7 @@ std::optional<Level> MathsLevelBuilder::Build(const LevelPlan& plan, Rng& rng, s
             }
             if (first < 0) continue;
 
-            LayoutGoal goal;
-            goal.size = plan.size;
-            goal.minWords = plan.minWords;
-            goal.maxWords = plan.maxWords;
-            if (plan.tutorial) {
-                const int wanted = TutorialWordLength(topic_);
-                goal.accept = [wanted](const Layout& layout) {
-                    for (const auto& [r, c] : TutorialCells()) {
-                        if (!layout.grid.IsLetter(r, c)) return false;
-                    }
-                    return FirstSelectedWord(layout.grid).length == wanted;
-                };
-            }
-            LayoutBuilder builder(candidates, goal);
+            LayoutBuilder builder(candidates, GoalFor(plan, topic_));
             auto layout = builder.Best(rng, plan.tutorial ? 120 : kAttempts, first);
             if (!layout) continue;
             if (!best || layout->score > best->score)

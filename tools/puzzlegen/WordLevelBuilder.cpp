@@ -258,20 +258,7 @@ std::optional<Level> WordLevelBuilder::Build(const LevelPlan& plan, Rng& rng, bo
                 }
             }
 
-            LayoutGoal goal;
-            goal.size = plan.size;
-            goal.minWords = plan.minWords;
-            goal.maxWords = plan.maxWords;
-            if (plan.tutorial) {
-                const int wanted = TutorialWordLength(topic_);
-                goal.accept = [wanted](const Layout& layout) {
-                    for (const auto& [r, c] : TutorialCells()) {
-                        if (!layout.grid.IsLetter(r, c)) return false;
-                    }
-                    return FirstSelectedWord(layout.grid).length == wanted;
-                };
-            }
-            LayoutBuilder builder(candidates, goal);
+            LayoutBuilder builder(candidates, GoalFor(plan, topic_));
             auto layout = builder.Best(rng, plan.tutorial ? 200 : kAttemptsPerSeed, seedCandidate);
             if (!layout) continue;
             int core = 0;
