@@ -35,39 +35,6 @@ bool IsWithin(const qv::Node* node, const qv::Node* ancestor) {
 
 }  // namespace
 
-HomeEngine::HomeEngine(qv::HttpClient& http, qv::PlatformExtras* extras) {
-    GameManager::ResetForTesting();
-    qv::PlatformServices services;
-    services.preferences = &prefs;
-    services.http = &http;
-    services.audio = &audio;
-    services.shell = &shell;
-    services.device = &device;
-    services.analytics = &analytics;
-    services.text = &text;
-    services.extras = extras;
-    services.contentDir = QUORVELLE_CONTENT_DIR;
-    services.seed = 1;
-    engine_ = std::make_unique<qv::Engine>(services);
-}
-
-HomeEngine::~HomeEngine() {
-    engine_.reset();
-}
-
-void HomeEngine::Tap(const qv::Node& node) {
-    const qv::Vec2 screen = engine_->input().CanvasToScreen(node.WorldPosition());
-    engine_->input().PointerDown(screen);
-    Frame();
-    engine_->input().PointerUp(screen);
-    Frame();
-}
-
-void HomeEngine::Back() {
-    engine_->input().BackKey();
-    Frame();
-}
-
 HomeFixture::HomeFixture() {
     extras.social = &social;
     com::Quorvelle::Server::ServerConstants::Configure(kFakeServer, "key");
@@ -105,7 +72,7 @@ qv::Node* HomeFixture::Active(const std::string& path) const {
         start = slash + 1;
     }
     std::vector<qv::Node*> found;
-    qv::Engine& e = const_cast<HomeEngine&>(t).engine();
+    qv::Engine& e = const_cast<TestEngine&>(t).engine();
     Collect(e.sceneRoot(), segments, found);
     Collect(e.persistentRoot(), segments, found);
     return found.size() == 1 ? found.front() : nullptr;

@@ -15,37 +15,11 @@
 #include "platform/headless/HeadlessServices.h"
 #include "platform/headless/MemoryPreferences.h"
 #include "tests/support/FakeApi.h"
+#include "tests/support/TestEngine.h"
 
 namespace qvtest {
 
 inline constexpr const char* kFakeServer = "http://backend.test";
-
-// A headless engine whose platform extras carry the social network.
-class HomeEngine {
-  public:
-    HomeEngine(qv::HttpClient& http, qv::PlatformExtras* extras);
-    ~HomeEngine();
-
-    qv::Engine& engine() { return *engine_; }
-    void Frame() { engine_->RunFrame(1.0 / 60.0); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            Frame();
-    }
-    void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
-    void Tap(const qv::Node& node);
-    void Back();
-
-    qv::MemoryPreferences prefs;
-    qv::RecordingAudio audio;
-    qv::RecordingShell shell;
-    qv::FixedDevice device{"test-device-0001"};
-    qv::RecordingAnalytics analytics;
-    qv::EstimatedTextMeasurer text;
-
-  private:
-    std::unique_ptr<qv::Engine> engine_;
-};
 
 class HomeFixture : public ::testing::Test {
   protected:
@@ -75,7 +49,7 @@ class HomeFixture : public ::testing::Test {
     FakeApi api;
     qv::DevSocialSdk social{api, kFakeServer};
     qv::PlatformExtras extras;
-    HomeEngine t{api, &extras};
+    TestEngine t{&api, 1, &extras};
     int libraryLoads = 0;
 };
 

@@ -7,7 +7,8 @@
 
 namespace qvtest {
 
-TestEngine::TestEngine(qv::HttpClient* http, std::uint64_t seed) : http_(http) {
+TestEngine::TestEngine(qv::HttpClient* http, std::uint64_t seed, qv::PlatformExtras* extras)
+    : http_(http) {
     GameManager::ResetForTesting();
     qv::PlatformServices services;
     services.preferences = &prefs;
@@ -19,6 +20,7 @@ TestEngine::TestEngine(qv::HttpClient* http, std::uint64_t seed) : http_(http) {
     services.text = &text;
     services.contentDir = QUORVELLE_CONTENT_DIR;
     services.seed = seed;
+    services.extras = extras;
     engine_ = std::make_unique<qv::Engine>(services);
 }
 

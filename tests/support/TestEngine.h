@@ -16,8 +16,10 @@ namespace qvtest {
 
 class TestEngine {
   public:
-    // `http` may be null for tests that make no request; it must outlive the engine.
-    explicit TestEngine(qv::HttpClient* http = nullptr, std::uint64_t seed = 1);
+    // `http` may be null for tests that make no request; it and `extras` (the SDK stand-ins, may
+    // be null) must outlive the engine.
+    explicit TestEngine(qv::HttpClient* http = nullptr, std::uint64_t seed = 1,
+                        qv::PlatformExtras* extras = nullptr);
     ~TestEngine();
 
     qv::Engine& engine() { return *engine_; }
