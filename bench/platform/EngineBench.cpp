@@ -4,33 +4,12 @@
 #include <memory>
 
 #include "platform/Engine.h"
-#include "platform/headless/HeadlessServices.h"
-#include "platform/headless/MemoryPreferences.h"
 #include "session/AudioManager.h"
+#include "tests/support/TestEngine.h"
 #include "ui/CommonScreens.h"
 #include "ui/Widgets.h"
 
 namespace {
-
-struct Headless {
-    qv::MemoryPreferences prefs;
-    qv::RecordingAudio audio;
-    qv::RecordingShell shell;
-    qv::FixedDevice device{"bench"};
-    qv::RecordingAnalytics analytics;
-    qv::EstimatedTextMeasurer text;
-    std::unique_ptr<qv::Engine> engine;
-    Headless() {
-        qv::PlatformServices s;
-        s.preferences = &prefs;
-        s.audio = &audio;
-        s.shell = &shell;
-        s.device = &device;
-        s.analytics = &analytics;
-        s.text = &text;
-        engine = std::make_unique<qv::Engine>(s);
-    }
-};
 
 // A screen-like scene: the common screens, then rows of labelled buttons up to 500 nodes.
 void BuildFiveHundred(qv::Node& root) {
@@ -49,15 +28,13 @@ void BuildFiveHundred(qv::Node& root) {
 }
 
 void BM_IdleFrame500Nodes(benchmark::State& state) {
-    Headless h;
-    h.engine->persistentRoot().Add("AudioManager").AddComponent<AudioManager>();
-    h.engine->scenes().Register("Bench", 1, BuildFiveHundred);
-    h.engine->scenes().LoadScene(1);
-    for (int i = 0; i < 5; ++i)
-        h.engine->RunFrame(1.0 / 60);
+    qvtest::TestEngine t;
+    t.engine().persistentRoot().Add("AudioManager").AddComponent<AudioManager>();
+    t.Load("Bench", BuildFiveHundred, 1);
+    t.Frames(5);
     for (auto _ : state)
-        h.engine->RunFrame(1.0 / 60);
-    state.counters["components"] = static_cast<double>(h.engine->activeComponentCount());
+        t.Frame();
+    state.counters["components"] = static_cast<double>(t.engine().activeComponentCount());
 }
 BENCHMARK(BM_IdleFrame500Nodes);
 
@@ -70,16 +47,14 @@ class Ticker : public qv::Component {
 };
 
 void BM_TenThousandRoutineResumptions(benchmark::State& state) {
-    Headless h;
+    qvtest::TestEngine t;
     Ticker* ticker = nullptr;
-    h.engine->scenes().Register("Bench", 1,
-                                [&](qv::Node& root) { ticker = &root.AddComponent<Ticker>(); });
-    h.engine->scenes().LoadScene(1);
-    h.engine->RunFrame(1.0 / 60);
+    t.Load(
+        "Bench", [&](qv::Node& root) { ticker = &root.AddComponent<Ticker>(); }, 1);
     for (int i = 0; i < 10000; ++i)
         ticker->StartCoroutine(ticker->Forever());
     for (auto _ : state)
-        h.engine->RunFrame(1.0 / 60);  // one frame resumes all 10,000
+        t.Frame();  // one frame resumes all 10,000
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_TenThousandRoutineResumptions)->Unit(benchmark::kMicrosecond);

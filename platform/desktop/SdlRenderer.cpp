@@ -86,16 +86,22 @@ void SdlRenderer::Walk(const Node& node, const Frame& parent) {
         Walk(*child, f);
 }
 
-bool SdlRenderer::Visible(const Frame& f, Rect rect) const {
+SdlRenderer::PixelBounds SdlRenderer::BoundsInPixels(const Frame& f, Rect rect) {
+    // The corners go through the frame's transform one by one: it may rotate.
     const Vec2 h = rect.size * 0.5f;
-    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    PixelBounds b{1e30f, 1e30f, -1e30f, -1e30f};
     for (Vec2 corner : {Vec2{-h.x, -h.y}, Vec2{h.x, -h.y}, Vec2{h.x, h.y}, Vec2{-h.x, h.y}}) {
         const Vec2 p = f.toPixels.Apply(rect.center + corner);
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
+        b.minX = std::min(b.minX, p.x);
+        b.maxX = std::max(b.maxX, p.x);
+        b.minY = std::min(b.minY, p.y);
+        b.maxY = std::max(b.maxY, p.y);
     }
+    return b;
+}
+
+bool SdlRenderer::Visible(const Frame& f, Rect rect) const {
+    const auto [minX, minY, maxX, maxY] = BoundsInPixels(f, rect);
     const SDL_Rect& clip = clips_.back();
     return maxX >= static_cast<float>(clip.x) && minX <= static_cast<float>(clip.x + clip.w) &&
            maxY >= static_cast<float>(clip.y) && minY <= static_cast<float>(clip.y + clip.h);
@@ -103,15 +109,7 @@ bool SdlRenderer::Visible(const Frame& f, Rect rect) const {
 
 void SdlRenderer::PushClip(const Frame& f, Rect rect) {
     Flush();
-    const Vec2 h = rect.size * 0.5f;
-    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-    for (Vec2 corner : {Vec2{-h.x, -h.y}, Vec2{h.x, -h.y}, Vec2{h.x, h.y}, Vec2{-h.x, h.y}}) {
-        const Vec2 p = f.toPixels.Apply(rect.center + corner);
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
+    const auto [minX, minY, maxX, maxY] = BoundsInPixels(f, rect);
     const SDL_Rect own{static_cast<int>(std::floor(minX)), static_cast<int>(std::floor(minY)),
                        static_cast<int>(std::ceil(maxX) - std::floor(minX)),
                        static_cast<int>(std::ceil(maxY) - std::floor(minY))};

@@ -72,6 +72,11 @@ class SdlRenderer final : public Renderer {
     void CopyQuarters(const Picture& disk, const SDL_Rect& box, int radius, SDL_Color c);
     void DrawImage(const Image& image, const SDL_Rect* source, Vec2 canvasCentre, Vec2 pixelSize,
                    const Frame& f, Color tint, float alpha);
+    struct PixelBounds {
+        float minX, minY, maxX, maxY;
+    };
+    // The pixel box around a canvas rectangle drawn through the frame's transform.
+    static PixelBounds BoundsInPixels(const Frame& f, Rect rect);
     bool Visible(const Frame& f, Rect rect) const;
     void PushClip(const Frame& f, Rect rect);
     void PopClip();

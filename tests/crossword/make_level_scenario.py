@@ -14,31 +14,18 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-SIM = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build/test/app/quorvelle-sim")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from puzzle_text import ROOT, sim_path, tokens  # noqa: E402
+
+SIM = sim_path()
 START = ["scene SimPlay", "idle", "wait 1", "idle"]
-
-
-def tokens(text, given_rule):
-    out, marked, i = [], False, 0
-    while i < len(text):
-        if given_rule and text[i] == "!":
-            i += 1
-            continue
-        if text[i] == "#":
-            out.append(text[i + 1:i + 3])
-            i += 3
-        else:
-            out.append(text[i])
-            i += 1
-    return out
 
 
 def level_one():
     tree = ET.parse(os.path.join(ROOT, "content/puzzles/05-english-easy.xml"))
     p = tree.getroot().find(".//crossword_puzzle")
     grid = p.find("grid")
-    return int(grid.get("size")), tokens(grid.text, True), tokens(p.find("letters").text, False)
+    return int(grid.get("size")), tokens(grid.text), tokens(p.find("letters").text)
 
 
 def run(lines, before=None):

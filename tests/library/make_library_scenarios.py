@@ -15,8 +15,10 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-SIM = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build/test/app/quorvelle-sim")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from puzzle_text import ROOT, sim_path, tokens  # noqa: E402
+
+SIM = sim_path()
 SCENARIOS = os.path.join(ROOT, "tests/scenarios")
 
 # A fresh install from the splash to the home screen: the login screen, the guest login, and
@@ -38,21 +40,6 @@ BOARD_OPENS = ["idle", "wait 1", "idle", "wait 1.5"]
 def puzzles(file_name):
     tree = ET.parse(os.path.join(ROOT, "content/puzzles", file_name))
     return tree.getroot().findall(".//crossword_puzzle")
-
-
-def tokens(text):
-    out, i = [], 0
-    while i < len(text):
-        if text[i] == "!":  # a given letter: the token that follows is still the solution
-            i += 1
-            continue
-        if text[i] == "#":
-            out.append(text[i + 1:i + 3])
-            i += 3
-        else:
-            out.append(text[i])
-            i += 1
-    return out
 
 
 def cells(puzzle):
