@@ -10,10 +10,13 @@
 #include "backend/ServerConstants.h"
 #include "platform/DevSocialSdk.h"
 #include "platform/Log.h"
+#include "platform/PictureStore.h"
 #include "platform/PlatformExtras.h"
 #include "platform/desktop/CurlHttpClient.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/desktop/SqlitePreferences.h"
+#include "platform/desktop/StbImageCodec.h"
+#include "platform/headless/HeadlessServices.h"
 #include "platform/headless/SwitchableHttpClient.h"
 #include "session/PreferenceKeys.h"
 
@@ -42,6 +45,9 @@ Application::~Application() {
     engine_.reset();  // scenes and single instances go first; they may still save preferences
     extras_.reset();
     social_.reset();
+    shareRecorder_.reset();
+    pictures_.reset();
+    images_.reset();
     prefs_.reset();
     // The HTTP client closes its keep-alive connections before the server stops, so the server
     // does not wait for them to time out.
@@ -109,9 +115,17 @@ bool Application::Start(std::string* error) {
     analytics_ = std::make_unique<qv::JsonLinesAnalytics>(dataDir_);
     if (!frontEnd_.shell) desktopShell_ = std::make_unique<qv::DesktopShell>();
 
-    social_ = std::make_unique<qv::DevSocialSdk>(*switchable_, serverBaseUrl_);
+    social_ = std::make_unique<qv::DevSocialSdk>(*switchable_, serverBaseUrl_,
+                                                 dataDir_ / "social-session.json");
     extras_ = std::make_unique<qv::PlatformExtras>();
     extras_->social = social_.get();
+    // Players' pictures: the same codec on the desktop and headless (it draws nothing itself).
+    images_ = std::make_unique<qv::StbImageCodec>();
+    pictures_ = std::make_unique<qv::PictureStore>();
+    extras_->images = images_.get();
+    extras_->pictures = pictures_.get();
+    if (!frontEnd_.share) shareRecorder_ = std::make_unique<qv::RecordingShareSheet>();
+    extras_->share = frontEnd_.share ? frontEnd_.share : shareRecorder_.get();
 
     qv::PlatformServices services;
     services.preferences = prefs_.get();

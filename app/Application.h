@@ -24,6 +24,10 @@ class JsonLinesAnalytics;
 class DesktopShell;
 class DevSocialSdk;
 class PlatformExtras;
+class ImageCodec;
+class PictureStore;
+class ShareSheet;
+class RecordingShareSheet;
 }  // namespace qv
 namespace quorvelle::server {
 class EmbeddedServer;
@@ -37,6 +41,7 @@ class Application {
         qv::Renderer* renderer = nullptr;
         qv::SystemShell* shell = nullptr;  // null: the desktop opener
         bool headless = false;  // without --data-dir: a fresh temporary folder, removed at exit
+        qv::ShareSheet* share = nullptr;  // null: a recording share sheet (see shareRecorder())
     };
 
     Application(AppOptions options, FrontEnd frontEnd);
@@ -57,6 +62,10 @@ class Application {
     const std::filesystem::path& dataDir() const { return dataDir_; }
     const std::string& serverBaseUrl() const { return serverBaseUrl_; }
     const AppOptions& options() const { return options_; }
+    // Players' pictures the renderer shows (valid after Start).
+    qv::PictureStore& pictures() { return *pictures_; }
+    // What the game shared when the front end gave no share sheet (headless runs), else null.
+    const qv::RecordingShareSheet* shareRecorder() const { return shareRecorder_.get(); }
 
   private:
     AppOptions options_;
@@ -71,7 +80,10 @@ class Application {
     std::unique_ptr<qv::FileDeviceInfo> device_;
     std::unique_ptr<qv::JsonLinesAnalytics> analytics_;
     std::unique_ptr<qv::DesktopShell> desktopShell_;
-    std::unique_ptr<qv::DevSocialSdk> social_;    // the social network's stand-in
+    std::unique_ptr<qv::DevSocialSdk> social_;  // the social network's stand-in
+    std::unique_ptr<qv::ImageCodec> images_;
+    std::unique_ptr<qv::PictureStore> pictures_;
+    std::unique_ptr<qv::RecordingShareSheet> shareRecorder_;
     std::unique_ptr<qv::PlatformExtras> extras_;  // the SDK stand-ins handed to the engine
     std::unique_ptr<qv::Engine> engine_;
 };

@@ -1,6 +1,10 @@
 // The development social network over HTTP.
 #include "platform/DevSocialSdk.h"
 
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 #include "platform/Http.h"
@@ -43,10 +47,50 @@ std::string ErrorOf(const HttpResponse& r, const nlohmann::json& body) {
 
 }  // namespace
 
-DevSocialSdk::DevSocialSdk(HttpClient& http, std::string serverBase)
-    : http_(http), base_(std::move(serverBase)) {
+DevSocialSdk::DevSocialSdk(HttpClient& http, std::string serverBase,
+                           std::filesystem::path sessionFile)
+    : http_(http), base_(std::move(serverBase)), sessionFile_(std::move(sessionFile)) {
     while (!base_.empty() && base_.back() == '/')
         base_.pop_back();
+    LoadSession();
+}
+
+void DevSocialSdk::LoadSession() {
+    if (sessionFile_.empty()) return;
+    std::ifstream in(sessionFile_, std::ios::binary);
+    if (!in) return;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto session = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (session.is_object() && session.contains("access_token") &&
+        session["access_token"].is_string())
+        token_ = session["access_token"].get<std::string>();
+    else
+        Log("social: the stored session is unreadable; signed out");
+}
+
+void DevSocialSdk::SaveSession() const {
+    if (sessionFile_.empty()) return;
+    std::error_code ec;
+    if (token_.empty()) {
+        std::filesystem::remove(sessionFile_, ec);
+        return;
+    }
+    // Written beside the old one and renamed over it, readable by this user only.
+    const std::filesystem::path staged = sessionFile_.string() + ".new";
+    {
+        const mode_t old = ::umask(077);
+        std::ofstream out(staged, std::ios::binary | std::ios::trunc);
+        ::umask(old);
+        out << nlohmann::json{{"access_token", token_}}.dump();
+        if (!out) {
+            Log("social: the session cannot be stored");
+            return;
+        }
+    }
+    std::filesystem::permissions(
+        staged, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
+    std::filesystem::rename(staged, sessionFile_, ec);
+    if (ec) Log("social: the session cannot be stored: " + ec.message());
 }
 
 DevSocialSdk::~DevSocialSdk() {
@@ -123,6 +167,7 @@ void DevSocialSdk::SignIn(const std::string& name, LoginCallback done) {
                         !body["access_token"].get<std::string>().empty();
         if (ok) {
             token_ = body["access_token"].get<std::string>();
+            SaveSession();
             result.loggedIn = true;
             result.accessToken = token_;
         } else {
@@ -136,11 +181,32 @@ void DevSocialSdk::SignIn(const std::string& name, LoginCallback done) {
 
 void DevSocialSdk::LogOut() {
     token_.clear();
+    SaveSession();
 }
 
 void DevSocialSdk::GraphRequest(const std::string& path, GraphCallback done) {
+    Fetch(GraphUrl(path), std::move(done));
+}
+
+void DevSocialSdk::GraphNextPage(const std::string& nextUrl, GraphCallback done) {
+    // Only this network's own Graph addresses are followed, with the token added here.
+    const std::string graph = base_ + "/social/graph/";
+    const bool ours = !base_.empty() && nextUrl.compare(0, graph.size(), graph) == 0 &&
+                      nextUrl.find_first_of(" \r\n#") == std::string::npos &&
+                      nextUrl.find("access_token=") == std::string::npos;
+    if (!ours) {
+        SocialGraphResult refused;
+        refused.error = "the next page is not an address of this social network";
+        Log("social: " + refused.error);
+        if (done) done(refused);
+        return;
+    }
+    Fetch(GraphUrl(nextUrl.substr(graph.size())), std::move(done));
+}
+
+void DevSocialSdk::Fetch(const std::string& url, GraphCallback done) {
     std::weak_ptr<bool> alive = alive_;
-    http_.Get(GraphUrl(path), 0, [alive, done = std::move(done)](const HttpResponse& r) {
+    http_.Get(url, 0, [alive, done = std::move(done)](const HttpResponse& r) {
         if (alive.expired() || !*alive.lock()) return;
         SocialGraphResult result;
         const auto body = nlohmann::json::parse(r.body, nullptr, /*allow_exceptions=*/false);

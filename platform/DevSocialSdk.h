@@ -2,11 +2,13 @@
 // social network of the reference server (under `<server>/social/`) with the game's HTTP client:
 // a log-in asks the game for a display name through the sign-in prompt, signs in as that test
 // identity and keeps the token it was given; Graph reads go to `/social/graph/<path>` with that
-// token.
+// token. Like a real SDK it remembers its session across restarts, in a file of its own (owner
+// only) when it is given one.
 //
 // Owned by the app wiring; it must outlive the engine that uses it. Main thread only.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,8 +22,8 @@ class HttpClient;
 class DevSocialSdk final : public Social {
   public:
     // `serverBase` is the server's base address ("http://127.0.0.1:8080"); a trailing "/" is
-    // dropped.
-    DevSocialSdk(HttpClient& http, std::string serverBase);
+    // dropped. With a `sessionFile` the session is read from it now and kept in it.
+    DevSocialSdk(HttpClient& http, std::string serverBase, std::filesystem::path sessionFile = {});
     ~DevSocialSdk() override;
 
     void Init(InitDelegate onInitComplete, HideGameDelegate onHideGame) override;
@@ -35,6 +37,7 @@ class DevSocialSdk final : public Social {
     std::string AccessToken() const override { return token_; }
 
     void GraphRequest(const std::string& path, GraphCallback done) override;
+    void GraphNextPage(const std::string& nextUrl, GraphCallback done) override;
     void SetSignInPrompt(SignInPrompt prompt) override { prompt_ = std::move(prompt); }
 
     int activations() const { return activations_; }
@@ -47,9 +50,13 @@ class DevSocialSdk final : public Social {
   private:
     void SignIn(const std::string& name, LoginCallback done);
     void ShowGame(bool shown);
+    void Fetch(const std::string& url, GraphCallback done);
+    void LoadSession();
+    void SaveSession() const;
 
     HttpClient& http_;
     std::string base_;
+    std::filesystem::path sessionFile_;
     bool initialized_ = false;
     bool signingIn_ = false;
     int activations_ = 0;

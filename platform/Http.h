@@ -36,6 +36,22 @@ class HttpClient {
     virtual void Get(const std::string& url, double timeoutSeconds, HttpCallback done) = 0;
     virtual void PostMultipart(const std::string& url, const std::vector<MultipartPart>& parts,
                                double timeoutSeconds, HttpCallback done) = 0;
+    // A GET whose answer may hold at most `maxBytes`: a larger one fails (networkError, no body).
+    // Clients that can stop the transfer early override this; the default reads it all first.
+    virtual void Download(const std::string& url, double timeoutSeconds, size_t maxBytes,
+                          HttpCallback done) {
+        Get(url, timeoutSeconds, [maxBytes, done = std::move(done)](const HttpResponse& r) {
+            if (r.body.size() <= maxBytes) {
+                if (done) done(r);
+                return;
+            }
+            HttpResponse tooLarge = r;
+            tooLarge.networkError = true;
+            tooLarge.error = "the answer is larger than the client accepts";
+            tooLarge.body.clear();
+            if (done) done(tooLarge);
+        });
+    }
 
     // Advances transfers and runs the callbacks of finished ones.
     virtual void Poll() = 0;

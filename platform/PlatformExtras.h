@@ -6,10 +6,18 @@
 namespace qv {
 
 class Social;
+class ImageCodec;
+class PictureStore;
+class ShareSheet;
 
 class PlatformExtras {
   public:
     Social* social = nullptr;  // the social network (log-in, Graph reads)
+
+    // Players' pictures: decoding and encoding, and the pictures the renderer can show.
+    ImageCodec* images = nullptr;
+    PictureStore* pictures = nullptr;
+    ShareSheet* share = nullptr;  // the device's share sheet (the desktop's clipboard)
 };
 
 }  // namespace qv

@@ -57,6 +57,9 @@ class Social {
 
     // A Graph read such as "/me?fields=first_name" or "me/picture?...&redirect=false".
     virtual void GraphRequest(const std::string& path, GraphCallback done) = 0;
+    // The next page of a paged Graph answer: `nextUrl` is the answer's "paging.next". An address
+    // that is not one of this network's own Graph addresses fails (the token never leaves it).
+    virtual void GraphNextPage(const std::string& nextUrl, GraphCallback done) = 0;
 
     // The sign-in interface of an SDK that lets the game draw it. An SDK with an interface of its
     // own ignores this.

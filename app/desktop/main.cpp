@@ -13,6 +13,7 @@
 #include "app/Application.h"
 #include "app/desktop/DesktopAutoplay.h"
 #include "platform/desktop/SdlAudio.h"
+#include "platform/desktop/SdlClipboardShare.h"
 #include "platform/desktop/SdlFonts.h"
 #include "platform/desktop/SdlRenderer.h"
 #include "platform/desktop/SdlRendererTarget.h"
@@ -82,11 +83,13 @@ int main(int argc, char** argv) {
     qv::SdlAudio audio(content / "sounds");
 
     // Declared last so that it goes first: the game's objects release before what they use.
-    Application app(options, {&audio, &fonts, &renderer, nullptr, /*headless=*/false});
+    qv::sdl::SdlClipboardShare share;
+    Application app(options, {&audio, &fonts, &renderer, nullptr, /*headless=*/false, &share});
     if (!app.Start(&error)) {
         std::cerr << "quorvelle: " << error << "\n";
         return 1;
     }
+    renderer.sprites().SetPictureStore(&app.pictures());
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now() - std::chrono::milliseconds(16);

@@ -76,6 +76,13 @@ void CurlHttpClient::Get(const std::string& url, double timeoutSeconds, HttpCall
     Start(std::move(t), url, timeoutSeconds);
 }
 
+void CurlHttpClient::Download(const std::string& url, double timeoutSeconds, size_t maxBytes,
+                              HttpCallback done) {
+    auto t = std::make_unique<Transfer>();
+    t->done = std::move(done);
+    Start(std::move(t), url, timeoutSeconds, maxBytes);
+}
+
 void CurlHttpClient::PostMultipart(const std::string& url, const std::vector<MultipartPart>& parts,
                                    double timeoutSeconds, HttpCallback done) {
     auto t = std::make_unique<Transfer>();
@@ -98,12 +105,12 @@ void CurlHttpClient::PostMultipart(const std::string& url, const std::vector<Mul
 }
 
 void CurlHttpClient::Start(std::unique_ptr<Transfer> t, const std::string& url,
-                           double timeoutSeconds) {
+                           double timeoutSeconds, std::size_t maxBody) {
     if (!multi_) return FailLater(std::move(t), "the HTTP client could not start");
     if (!t->easy) t->easy = curl_easy_init();
     if (!t->easy) return FailLater(std::move(t), "cannot create a transfer");
     CURL* e = t->easy;
-    t->maxBody = options_.maxBodyBytes;
+    t->maxBody = maxBody > 0 ? std::min(maxBody, options_.maxBodyBytes) : options_.maxBodyBytes;
     curl_easy_setopt(e, CURLOPT_URL, url.c_str());
     curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::Write);

@@ -32,13 +32,17 @@ class CurlHttpClient final : public HttpClient {
     void Get(const std::string& url, double timeoutSeconds, HttpCallback done) override;
     void PostMultipart(const std::string& url, const std::vector<MultipartPart>& parts,
                        double timeoutSeconds, HttpCallback done) override;
+    // Stops the transfer as soon as the answer grows past `maxBytes`.
+    void Download(const std::string& url, double timeoutSeconds, size_t maxBytes,
+                  HttpCallback done) override;
     void Poll() override;
     size_t InFlight() const override;
     void Wait(double maxSeconds) override;
 
   private:
     struct Transfer;
-    void Start(std::unique_ptr<Transfer> transfer, const std::string& url, double timeoutSeconds);
+    void Start(std::unique_ptr<Transfer> transfer, const std::string& url, double timeoutSeconds,
+               std::size_t maxBody = 0);
     void FailLater(std::unique_ptr<Transfer> transfer, std::string error);
 
     Options options_;

@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include "platform/PlatformExtras.h"
 #include "platform/desktop/SdlFonts.h"
 #include "platform/desktop/SdlRenderer.h"
 #include "platform/desktop/SdlSurfaceTarget.h"
@@ -65,6 +66,8 @@ bool RenderToPng(Engine& engine, const std::filesystem::path& file, std::string*
         if (error) *error = offscreen->error();
         return false;
     }
+    const PlatformExtras* extras = engine.extras();
+    offscreen->renderer().sprites().SetPictureStore(extras ? extras->pictures : nullptr);
     offscreen->Render(engine.sceneRoot(), engine.persistentRoot());
     return offscreen->SavePng(file, error);
 }

@@ -383,6 +383,17 @@ bool PaintIcon(std::string_view icon, Painter& p) {
         p.Fill([](V q) { return Segment(q, {0.18f, -0.05f}, {0.18f, 0.14f}, 0.13f); }, kWhite);
         p.Fill([](V q) { return Segment(q, {0.44f, -0.1f}, {0.44f, 0.06f}, 0.12f); }, kWhite);
         p.Fill([](V q) { return Segment(q, {-0.42f, -0.3f}, {-0.62f, -0.02f}, 0.12f); }, kWhite);
+    } else if (icon == "share") {
+        // Three dots joined by two links, the usual sign for passing something on.
+        p.Fill(
+            [](V q) {
+                return std::min(Segment(q, {-0.5f, 0}, {0.5f, 0.52f}, 0.1f),
+                                Segment(q, {-0.5f, 0}, {0.5f, -0.52f}, 0.1f));
+            },
+            kWhite);
+        p.Fill([](V q) { return Circle(q, {-0.5f, 0}, 0.27f); }, kWhite);
+        p.Fill([](V q) { return Circle(q, {0.5f, 0.52f}, 0.27f); }, kWhite);
+        p.Fill([](V q) { return Circle(q, {0.5f, -0.52f}, 0.27f); }, kWhite);
     } else if (icon == "check") {
         p.Fill(
             [](V q) {
@@ -607,7 +618,7 @@ bool KnownIcon(std::string_view icon) {
     static constexpr std::string_view kIcons[] = {
         "coin",    "lock",     "hint",    "video",  "pause",   "play",  "home",  "back",    "close",
         "shuffle", "settings", "info",    "star",   "sparkle", "sound", "music", "restart", "next",
-        "memory",  "user",     "friends", "trophy", "gift",    "hand",  "check"};
+        "memory",  "user",     "friends", "trophy", "gift",    "hand",  "check", "share"};
     return std::find(std::begin(kIcons), std::end(kIcons), icon) != std::end(kIcons);
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/Log.h"
+#include "platform/PictureStore.h"
 #include "platform/desktop/SdlSpriteArt.h"
 
 namespace qv::sdl {
@@ -34,6 +35,11 @@ std::filesystem::path SdlSprites::FileFor(std::string_view name) const {
 SdlSprites::Source SdlSprites::Resolve(std::string_view name) {
     if (auto it = sources_.find(name); it != sources_.end()) return it->second;
     Source source = Source::Unknown;
+    if (PictureStore::IsStoredName(name)) {
+        source = Source::Stored;  // whether stored yet or not: it may arrive later
+        sources_.emplace(std::string(name), source);
+        return source;
+    }
     std::error_code ec;
     const std::filesystem::path file = FileFor(name);
     if (!picturesDir_.empty() && !file.empty() && std::filesystem::is_regular_file(file, ec))
@@ -68,7 +74,12 @@ Picture SdlSprites::Upload(SDL_Surface* surface, ImagePtr& owner) {
 const Picture* SdlSprites::Get(std::string_view name, int w, int h, bool keepAspect) {
     const Source source = Resolve(name);
     if (source == Source::Unknown) return nullptr;
-    if (source == Source::File) {
+    const PictureStore::Entry* runtime = nullptr;
+    if (source == Source::Stored) {
+        runtime = pictureStore_ ? pictureStore_->Find(name) : nullptr;
+        if (!runtime) return nullptr;
+    }
+    if (source == Source::File || source == Source::Stored) {
         w = 0;  // one image per file, whatever the size it is shown at
         h = 0;
     } else {
@@ -77,17 +88,29 @@ const Picture* SdlSprites::Get(std::string_view name, int w, int h, bool keepAsp
         const bool card = name.substr(0, 6) == "topic:";
         if (keepAspect && !card) w = h = std::min(w, h);
     }
+    const std::uint64_t revision = runtime ? runtime->revision : 0;
     std::uint64_t hash = HashBytes(name);
     hash = HashValue(static_cast<std::uint64_t>(w), hash);
     hash = HashValue(static_cast<std::uint64_t>(h), hash);
-    auto same = [&](const Entry& e) { return e.w == w && e.h == h && e.name == name; };
+    hash = HashValue(revision, hash);
+    auto same = [&](const Entry& e) {
+        return e.w == w && e.h == h && e.revision == revision && e.name == name;
+    };
     if (Entry* hit = cache_.Find(hash, same)) return hit->picture.image ? &hit->picture : nullptr;
 
     Entry entry;
     entry.name.assign(name);
     entry.w = w;
     entry.h = h;
-    if (source == Source::File) {
+    entry.revision = revision;
+    if (source == Source::Stored) {
+        SDL_RWops* rw =
+            SDL_RWFromConstMem(runtime->png.data(), static_cast<int>(runtime->png.size()));
+        SurfacePtr loaded(rw ? IMG_LoadPNG_RW(rw) : nullptr);
+        if (rw) SDL_RWclose(rw);
+        if (!loaded) Log("cannot read the picture \"" + entry.name + "\": " + IMG_GetError());
+        entry.picture = Upload(loaded.get(), entry.image);
+    } else if (source == Source::File) {
         SurfacePtr loaded(IMG_Load(FileFor(name).string().c_str()));
         if (!loaded) Log("cannot read the picture for \"" + entry.name + "\": " + IMG_GetError());
         entry.picture = Upload(loaded.get(), entry.image);

@@ -1,6 +1,8 @@
 // SdlSprites: turns the picture names of the node tree into images. A name resolves, once, to a
 // file content/pictures/<name with ':' as '_'>.png when one exists, else to a built-in picture
-// (SdlSpriteArt), else to nothing (logged once, drawn as nothing). File pictures are loaded once
+// (SdlSpriteArt), else to nothing (logged once, drawn as nothing). Names starting "photo:" are
+// pictures the game obtained while running (players' pictures), read from the PictureStore it was
+// given; one not stored (yet) draws nothing. File pictures are loaded once
 // at their own size; built-in ones are painted at the size they are shown at. Images are kept
 // in a least-recently-used cache, so a steady frame loads and paints nothing.
 //
@@ -19,6 +21,10 @@
 #include "platform/desktop/SdlFonts.h"
 #include "platform/desktop/SdlHandles.h"
 #include "platform/desktop/SdlLruCache.h"
+
+namespace qv {
+class PictureStore;
+}
 
 namespace qv::sdl {
 
@@ -47,15 +53,19 @@ class SdlSprites {
     // A white disk (or, with `thickness`, a ring) `diameter` pixels across, for round corners.
     const Picture* Disk(int diameter, int thickness = 0);
 
+    // Where "photo:" pictures come from; null (the default) draws none. It must outlive this.
+    void SetPictureStore(const PictureStore* store) { pictureStore_ = store; }
+
     // Pictures painted or loaded since the cache was made (a steady frame adds none).
     size_t loads() const { return loads_; }
 
   private:
-    enum class Source { File, BuiltIn, Unknown };
+    enum class Source { File, BuiltIn, Stored, Unknown };
     struct Entry {
         std::string name;
         int w = 0;
         int h = 0;
+        std::uint64_t revision = 0;  // of a stored picture
         Picture picture;
         ImagePtr image;
     };
@@ -71,6 +81,7 @@ class SdlSprites {
     DrawTarget& target_;
     const SdlFonts& fonts_;
     std::filesystem::path picturesDir_;
+    const PictureStore* pictureStore_ = nullptr;
     bool imageStarted_ = false;
     std::unordered_map<std::string, Source, NameHash, std::equal_to<>> sources_;
     LruCache<Entry> cache_;

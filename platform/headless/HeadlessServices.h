@@ -9,6 +9,7 @@
 
 #include "platform/Audio.h"
 #include "platform/Services.h"
+#include "platform/ShareSheet.h"
 
 namespace qv {
 
@@ -65,6 +66,19 @@ class RecordingAnalytics final : public Analytics {
     void Flush() override { ++flushes; }
     std::vector<Event> events;
     int flushes = 0;
+};
+
+// Shares nothing: keeps every share and, as the desktop does, puts its text on a clipboard of its
+// own that tests and the scenario runner read.
+class RecordingShareSheet final : public ShareSheet {
+  public:
+    void Share(const ShareContent& content, std::function<void(ShareOutcome)> done) override {
+        shares.push_back(content);
+        clipboard = content.text;
+        if (done) done(ShareOutcome::Copied);
+    }
+    std::vector<ShareContent> shares;
+    std::string clipboard;
 };
 
 // Estimates text width from the font size (the desktop build measures the real font).

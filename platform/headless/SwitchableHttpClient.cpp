@@ -21,6 +21,15 @@ void SwitchableHttpClient::PostMultipart(const std::string& url,
         refused_.push_back(std::move(done));
 }
 
+void SwitchableHttpClient::Download(const std::string& url, double timeoutSeconds, size_t maxBytes,
+                                    HttpCallback done) {
+    requested_.push_back(url);
+    if (on_)
+        inner_.Download(url, timeoutSeconds, maxBytes, std::move(done));
+    else
+        refused_.push_back(std::move(done));
+}
+
 void SwitchableHttpClient::Poll() {
     inner_.Poll();
     if (refused_.empty()) return;

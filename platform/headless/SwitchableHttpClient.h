@@ -19,6 +19,8 @@ class SwitchableHttpClient final : public HttpClient {
     void Get(const std::string& url, double timeoutSeconds, HttpCallback done) override;
     void PostMultipart(const std::string& url, const std::vector<MultipartPart>& parts,
                        double timeoutSeconds, HttpCallback done) override;
+    void Download(const std::string& url, double timeoutSeconds, size_t maxBytes,
+                  HttpCallback done) override;
     void Poll() override;
     size_t InFlight() const override { return inner_.InFlight() + refused_.size(); }
     void Wait(double maxSeconds) override {
