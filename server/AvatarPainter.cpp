@@ -1,4 +1,5 @@
-// Avatar drawing with a 5x7 bitmap font and stb's PNG writer (kept private to this file).
+// Avatar drawing with a 5x7 bitmap font and stb's PNG and JPEG writers (kept private to this
+// file).
 #include "server/AvatarPainter.h"
 
 #include <algorithm>
@@ -53,7 +54,7 @@ void AppendBytes(void* context, void* data, int size) {
 
 }  // namespace
 
-std::string PaintAvatar(std::int64_t seed, std::string_view name, int size) {
+std::string PaintAvatar(std::int64_t seed, std::string_view name, int size, AvatarFormat format) {
     size = std::clamp(size, 16, 1024);
     // A mid-tone colour from the seed so that white text stays readable.
     const auto mix = static_cast<std::uint64_t>(seed) * 0x9E3779B97F4A7C15ull;
@@ -77,9 +78,12 @@ std::string PaintAvatar(std::int64_t seed, std::string_view name, int size) {
                     std::fill_n(&pixels[(y * n + x) * 3], 3, std::uint8_t{255});
         }
 
-    std::string png;
-    stbi_write_png_to_func(AppendBytes, &png, size, size, 3, pixels.data(), size * 3);
-    return png;
+    std::string encoded;
+    if (format == AvatarFormat::Jpeg)
+        stbi_write_jpg_to_func(AppendBytes, &encoded, size, size, 3, pixels.data(), 90);
+    else
+        stbi_write_png_to_func(AppendBytes, &encoded, size, size, 3, pixels.data(), size * 3);
+    return encoded;
 }
 
 bool LooksLikePng(std::string_view bytes) {

@@ -10,6 +10,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace quorvelle::server {
 namespace {
 
@@ -69,6 +71,42 @@ std::optional<SocialIdentity> DevSocialNetwork::Find(Database& db, std::int64_t 
     return SocialIdentity{kSocialIdBase + st.Int(0), st.Text(1)};
 }
 
+const CastMember* DevSocialNetwork::CastMemberNamed(std::string_view name) {
+    for (const CastMember& member : kCast)
+        if (member.name == name) return &member;
+    return nullptr;
+}
+
+bool DevSocialNetwork::AreFriends(std::string_view a, std::string_view b) {
+    if (a == b) return false;
+    const CastMember* castA = CastMemberNamed(a);
+    const CastMember* castB = CastMemberNamed(b);
+    if (castA && castB) {
+        for (const auto& [x, y] : kCastFriendships)
+            if ((x == a && y == b) || (x == b && y == a)) return true;
+        return false;
+    }
+    if (!castA && !castB) return true;
+    const std::string_view member = castA ? a : b;
+    return std::find(std::begin(kFriendsOfNewcomers), std::end(kFriendsOfNewcomers), member) !=
+           std::end(kFriendsOfNewcomers);
+}
+
+void DevSocialNetwork::EnsureCast() {
+    if (castReady_.load()) return;
+    auto db = context_.db->Acquire();
+    context_.db->Write(db, [&](WriteTransaction& tx) {
+        for (const CastMember& member : kCast)
+            db->Prepare(
+                  "INSERT INTO social_identities (name, created_at) VALUES (?1, ?2) "
+                  "ON CONFLICT (name) DO NOTHING")
+                .BindAll(std::string(member.name), context_.Now())
+                .Run();
+        tx.Commit();
+    });
+    castReady_.store(true);
+}
+
 void DevSocialNetwork::SignIn(const httplib::Request& req, httplib::Response& res,
                               const std::string&) {
     const auto name = Single(req, "name");
@@ -80,6 +118,11 @@ void DevSocialNetwork::SignIn(const httplib::Request& req, httplib::Response& re
                 {"code", 100}}}});
         return;
     }
+    if (const CastMember* member = CastMemberNamed(*name); member && !member->plays) {
+        GraphError(res, 403, *name + " does not play Quorvelle and cannot sign in to it", 10);
+        return;
+    }
+    EnsureCast();
     const std::string token = RandomHex(16);
     std::int64_t identity = 0;
     auto db = context_.db->Acquire();
@@ -142,25 +185,67 @@ void DevSocialNetwork::Me(const httplib::Request& req, httplib::Response& res,
             data.push_back({{"permission", permission}, {"status", "granted"}});
         Json(res, 200, {{"data", std::move(data)}});
     } else if (what == "/friends") {
-        nlohmann::json data = nlohmann::json::array();
-        auto db = context_.db->Acquire();
-        {
-            auto st = db->Prepare(
-                "SELECT id, name FROM social_identities WHERE id <> ?1 ORDER BY id LIMIT ?2");
-            st.BindAll(me->socialId - kSocialIdBase, kMaxFriends);
-            while (st.Step())
-                data.push_back(
-                    {{"id", std::to_string(kSocialIdBase + st.Int(0))}, {"name", st.Text(1)}});
-        }
-        std::int64_t total = 0;
-        {
-            auto st = db->Prepare("SELECT COUNT(*) - 1 FROM social_identities");
-            if (st.Step()) total = st.Int(0);
-        }
-        Json(res, 200, {{"data", std::move(data)}, {"summary", {{"total_count", total}}}});
+        Friends(req, res, *me, baseUrl);
     } else {
         GraphError(res, 400, "Unknown path components", 2500);
     }
+}
+
+void DevSocialNetwork::Friends(const httplib::Request& req, httplib::Response& res,
+                               const SocialIdentity& me, const std::string& baseUrl) {
+    // ?limit=N (1..100, default 25) &after=CURSOR (the last id of the previous page).
+    int limit = kDefaultPageSize;
+    if (req.has_param("limit")) {
+        const auto value = ParseInt(Single(req, "limit").value_or(""));
+        if (!value || *value < 1 || *value > kMaxPageSize) {
+            GraphError(res, 400, "limit must be a whole number from 1 to 100", 100);
+            return;
+        }
+        limit = static_cast<int>(*value);
+    }
+    std::int64_t after = 0;
+    if (req.has_param("after")) {
+        const auto value = ParseInt(Single(req, "after").value_or(""));
+        if (!value || *value < 0) {
+            GraphError(res, 400, "after is not a cursor of this list", 100);
+            return;
+        }
+        after = *value;
+    }
+    EnsureCast();
+    struct Friend {
+        std::int64_t id;
+        std::string name;
+    };
+    std::vector<Friend> friends;
+    {
+        auto db = context_.db->Acquire();
+        auto st = db->Prepare("SELECT id, name FROM social_identities ORDER BY id");
+        while (st.Step() && friends.size() < static_cast<size_t>(kMaxFriends)) {
+            Friend f{kSocialIdBase + st.Int(0), st.Text(1)};
+            if (f.id != me.socialId && AreFriends(me.name, f.name)) friends.push_back(std::move(f));
+        }
+    }
+    nlohmann::json data = nlohmann::json::array();
+    size_t next = 0;
+    while (next < friends.size() && friends[next].id <= after)
+        ++next;
+    const size_t first = next;
+    for (; next < friends.size() && data.size() < static_cast<size_t>(limit); ++next)
+        data.push_back({{"id", std::to_string(friends[next].id)}, {"name", friends[next].name}});
+    nlohmann::json body = {{"data", std::move(data)},
+                           {"summary", {{"total_count", friends.size()}}}};
+    if (next > first) {
+        nlohmann::json paging = {{"cursors",
+                                  {{"before", std::to_string(friends[first].id)},
+                                   {"after", std::to_string(friends[next - 1].id)}}}};
+        // The address of the next page carries no token: the client adds its own.
+        if (next < friends.size())
+            paging["next"] = baseUrl + "/social/graph/me/friends?limit=" + std::to_string(limit) +
+                             "&after=" + std::to_string(friends[next - 1].id);
+        body["paging"] = std::move(paging);
+    }
+    Json(res, 200, body);
 }
 
 void DevSocialNetwork::Picture(const httplib::Request& req, httplib::Response& res,
@@ -177,17 +262,23 @@ void DevSocialNetwork::Picture(const httplib::Request& req, httplib::Response& r
     const int width = PictureSize(req, "width");
     const int height = PictureSize(req, "height");
     const int size = std::max(width, height);
+    // `format=jpeg|png` picks the encoding; otherwise the identity's own.
+    const CastMember* member = CastMemberNamed(who->name);
+    const std::string format = Single(req, "format").value_or("");
+    const bool jpeg = format == "jpeg" || (format != "png" && member && member->jpegPhoto);
     if (Single(req, "redirect").value_or("") == "false") {
         const std::string url = baseUrl + "/social/graph/" + std::to_string(socialId) +
                                 "/picture?type=square&width=" + std::to_string(size) +
-                                "&height=" + std::to_string(size);
+                                "&height=" + std::to_string(size) + (jpeg ? "&format=jpeg" : "");
         Json(res, 200,
              {{"data",
                {{"url", url}, {"width", size}, {"height", size}, {"is_silhouette", false}}}});
         return;
     }
     res.status = 200;
-    res.set_content(PaintAvatar(socialId, who->name, size), "image/png");
+    res.set_content(
+        PaintAvatar(socialId, who->name, size, jpeg ? AvatarFormat::Jpeg : AvatarFormat::Png),
+        jpeg ? "image/jpeg" : "image/png");
 }
 
 }  // namespace quorvelle::server

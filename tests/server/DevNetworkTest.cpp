@@ -3,6 +3,7 @@
 #include "ServerFixture.h"
 
 #include "server/AvatarPainter.h"
+#include "server/DevSocialNetwork.h"
 
 #include <chrono>
 #include <future>
@@ -11,6 +12,9 @@ namespace quorvelle::server::test {
 namespace {
 
 class DevNetworkTest : public ServerFixture {
+  public:
+    std::pair<int, Json> GetPublic(const std::string& path) { return Get(path); }
+
   protected:
     std::pair<int, Json> Get(const std::string& path) {
         auto client = Client();
@@ -59,12 +63,17 @@ TEST_F(DevNetworkTest, GraphReadsAnswerLikeTheRealOne) {
     EXPECT_EQ(png->get_header_value("Content-Type"), "image/png");
     EXPECT_TRUE(LooksLikePng(png->body));
 
+    // Identities outside the test cast: friends of each other and of Asha, Bilal and Noor.
     auto [fs, friends] = Get("/social/graph/me/friends?" + q);
     ASSERT_EQ(fs, 200);
-    ASSERT_EQ(friends["data"].size(), 1u);
-    EXPECT_EQ(friends["data"][0]["id"], meraId);
-    EXPECT_EQ(friends["data"][0]["name"], "Meera");
-    EXPECT_EQ(friends["summary"]["total_count"], 1);
+    ASSERT_EQ(friends["data"].size(), 4u) << friends.dump();
+    std::vector<std::string> names;
+    for (const Json& f : friends["data"])
+        names.push_back(f["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"Asha", "Bilal", "Noor", "Meera"}));
+    EXPECT_EQ(friends["data"][3]["id"], meraId);
+    EXPECT_EQ(friends["summary"]["total_count"], 4);
+    EXPECT_FALSE(friends["paging"].contains("next"));  // one page holds them all
 
     auto [perms, granted] = Get("/social/graph/me/permissions?" + q);
     ASSERT_EQ(perms, 200);
@@ -76,6 +85,109 @@ TEST_F(DevNetworkTest, GraphReadsAnswerLikeTheRealOne) {
     ASSERT_TRUE(other);
     EXPECT_TRUE(LooksLikePng(other->body));
     EXPECT_EQ(Get("/social/graph/123/picture").first, 404);
+}
+
+// Signs in as `name` and reads every page of its friends, `limit` at a time. Returns the names
+// in order; checks the paging on the way.
+std::vector<std::string> ReadAllFriends(DevNetworkTest& test, const std::string& token, int limit,
+                                        int* pages = nullptr) {
+    std::vector<std::string> names;
+    std::string path = "/social/graph/me/friends?limit=" + std::to_string(limit);
+    for (int page = 1; page < 100; ++page) {
+        const auto [status, body] = test.GetPublic(path + "&access_token=" + token);
+        EXPECT_EQ(status, 200) << body.dump();
+        if (status != 200) break;
+        EXPECT_LE(body["data"].size(), static_cast<size_t>(limit));
+        for (const Json& f : body["data"])
+            names.push_back(f["name"]);
+        if (!body.contains("paging") || !body["paging"].contains("next")) {
+            if (pages) *pages = page;
+            break;
+        }
+        EXPECT_EQ(body["paging"]["cursors"]["after"], body["data"].back()["id"]);
+        const std::string next = body["paging"]["next"];
+        EXPECT_EQ(next.find("access_token"), std::string::npos) << "a token in " << next;
+        path = next.substr(next.find("/social/"));
+    }
+    return names;
+}
+
+TEST_F(DevNetworkTest, EveryCastPlayerHasTwoFriendsWhoPlayAndOneWhoDoesNot) {
+    using Network = DevSocialNetwork;
+    for (const CastMember& member : Network::kCast) {
+        if (!member.plays) continue;
+        SCOPED_TRACE(std::string(member.name));
+        const std::string token = SocialToken(std::string(member.name));
+        int players = 0, others = 0;
+        for (const std::string& name : ReadAllFriends(*this, token, 25)) {
+            const CastMember* f = Network::CastMemberNamed(name);
+            ASSERT_NE(f, nullptr) << name;
+            (f->plays ? players : others) += 1;
+        }
+        EXPECT_GE(players, 2);
+        EXPECT_GE(others, 1);
+    }
+    // Asha's friends exactly; Dmitri is no friend of hers.
+    EXPECT_EQ(ReadAllFriends(*this, SocialToken("Asha"), 25),
+              (std::vector<std::string>{"Bilal", "Chloe", "Noor"}));
+    // Friendship goes both ways, in the cast and outside it.
+    const std::string names[] = {"Asha", "Bilal", "Chloe", "Dmitri", "Noor", "Tomas", "Kiran"};
+    for (const std::string& a : names)
+        for (const std::string& b : names)
+            EXPECT_EQ(Network::AreFriends(a, b), Network::AreFriends(b, a)) << a << " " << b;
+    EXPECT_FALSE(Network::AreFriends("Asha", "Asha"));
+}
+
+TEST_F(DevNetworkTest, FriendsWhoDoNotPlayCannotSignIn) {
+    for (const std::string name : {"Noor", "Tomas"}) {
+        const auto [status, body] = Get("/social/signin?name=" + name);
+        EXPECT_EQ(status, 403) << name;
+        EXPECT_EQ(body["error"]["code"], 10);
+    }
+    EXPECT_EQ(Get("/social/signin?name=noor").first, 200);  // another identity: names are exact
+}
+
+TEST_F(DevNetworkTest, FriendListsArePagedToTheEnd) {
+    const std::string token = SocialToken("Kiran");
+    for (int i = 0; i < 9; ++i)
+        SocialToken("Guest " + std::to_string(i));
+    const std::vector<std::string> all = ReadAllFriends(*this, token, 100);
+    ASSERT_EQ(all.size(), 12u);  // Asha, Bilal, Noor and the nine others
+    int pages = 0;
+    EXPECT_EQ(ReadAllFriends(*this, token, 5, &pages), all);
+    EXPECT_EQ(pages, 3);
+    EXPECT_EQ(ReadAllFriends(*this, token, 4, &pages), all);
+    EXPECT_EQ(pages, 3);  // the last full page has no next page
+    const std::string q = "&access_token=" + token;
+    EXPECT_EQ(Get("/social/graph/me/friends?limit=25" + q).second["data"].size(), 12u);
+    EXPECT_EQ(Get("/social/graph/me/friends?after=99999999999999999" + q).second["data"].size(),
+              0u);
+    for (const std::string bad : {"limit=0", "limit=101", "limit=x", "after=x", "after=-1"}) {
+        const auto [status, body] = Get("/social/graph/me/friends?" + bad + q);
+        EXPECT_EQ(status, 400) << bad;
+        EXPECT_EQ(body["error"]["code"], 100) << bad;
+    }
+}
+
+TEST_F(DevNetworkTest, SomeIdentitiesHaveJpegPictures) {
+    const std::string q = "&access_token=" + SocialToken("Chloe");
+    auto [status, pic] =
+        Get("/social/graph/me/picture?type=square&width=256&height=256&redirect=false" + q);
+    ASSERT_EQ(status, 200);
+    const std::string url = pic["data"]["url"];
+    EXPECT_NE(url.find("format=jpeg"), std::string::npos) << url;
+    auto client = Client();
+    auto jpeg = client.Get(url.substr(url.find("/social/")).c_str());
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(jpeg->get_header_value("Content-Type"), "image/jpeg");
+    ASSERT_GE(jpeg->body.size(), 3u);
+    EXPECT_EQ(jpeg->body.substr(0, 3), std::string("\xFF\xD8\xFF"));
+    auto png =
+        client.Get((url.substr(url.find("/social/"), url.find("format=") - url.find("/social/")) +
+                    "format=png")
+                       .c_str());
+    ASSERT_TRUE(png);
+    EXPECT_TRUE(LooksLikePng(png->body));
 }
 
 TEST_F(DevNetworkTest, BadTokenIsAnOAuthError) {
