@@ -1,11 +1,10 @@
 // The social log-in and log-out.
 #include "accounts/FbScript.h"
 
-#include "accounts/ProfilePictureController.h"
+#include "accounts/PictureDownload.h"
 #include "accounts/SocialSignInDialog.h"
 #include "accounts/UserSession.h"
 #include "platform/Engine.h"
-#include "platform/Http.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/PlatformExtras.h"
@@ -175,23 +174,17 @@ void FbScript::OnPicture(std::uint64_t attempt, const qv::SocialGraphResult& res
         return;
     }
     auto alive = alive_;
-    engine().http().Get(url, 0, [this, alive, attempt](const qv::HttpResponse& r) {
-        if (!*alive) return;
-        const bool ok = !r.networkError && !r.httpError && r.error.empty();
-        PictureDownloaded(attempt, ok ? r.body : std::string());
+    PictureDownload::Fetch(engine(), url, [this, alive, attempt](std::optional<std::string> png) {
+        if (*alive) PictureDownloaded(attempt, png.value_or(std::string()));
     });
 }
 
-void FbScript::PictureDownloaded(std::uint64_t attempt, std::string bytes) {
+void FbScript::PictureDownloaded(std::uint64_t attempt, std::string png) {
     if (attempt != attempt_) return;
-    // Only a PNG is kept (the backend stores PNG pictures only); without one the log-in goes on
-    // and nothing is uploaded.
-    if (ProfilePictureController::LooksLikePng(bytes)) {
-        profilePic = std::move(bytes);
-    } else {
-        qv::Log("social: the picture could not be read; going on without it");
-        profilePic.clear();
-    }
+    // The picture arrives re-encoded as PNG (the backend keeps PNG pictures only); without one
+    // the log-in goes on and nothing is uploaded.
+    if (png.empty()) qv::Log("social: the picture could not be read; going on without it");
+    profilePic = std::move(png);
     pictureDone_ = true;
     Finish(attempt);
 }

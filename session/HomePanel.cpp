@@ -233,6 +233,12 @@ HomeScreenParts BuildHomePanel(qv::Node& parent, qv::Node& popups, CommonScreens
     settings.visual.cornerRadius = 60;
     ui::Panel(settings, "icon", {0, 0}, {80, 80}, ui::Palette::OnDark).visual.sprite =
         std::string(Sprites::Settings);
+    // The share control: invites friends to play.
+    qv::Node& shareButton = ui::Button(root, "OnClick:5", "", {290, 850}, {120, 120},
+                                       ui::Palette::Positive, [c] { c->OnClick(5); });
+    shareButton.visual.cornerRadius = 60;
+    ui::Panel(shareButton, "icon", {0, 0}, {76, 76}, ui::Palette::OnDark).visual.sprite =
+        std::string(Sprites::Share);
 
     // The name of the game in letter tiles.
     constexpr std::string_view kTitle = "QUORVELLE";

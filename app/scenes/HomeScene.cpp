@@ -1,9 +1,14 @@
 // The "Home" scene: the start-up (loader, loading overlay, login screen) and the home screen with
-// its panels (settings, resume, daily bonus, coin shortage, social-login question, exit
-// confirmation). Screens are stacked bottom to top: home, settings, login; popups lie above them
-// and the shared busy and connection popups above everything.
+// its panels (friends, profile, share, settings, resume, daily bonus, coin shortage, social-login
+// question, exit confirmation). Screens are stacked bottom to top: home, friends, profile,
+// settings, login; popups lie above them and the shared busy and connection popups above
+// everything.
 #include "accounts/FacebookConfirmationPopup.h"
+#include "accounts/FriendChallenge.h"
+#include "accounts/FriendListPanel.h"
 #include "accounts/LoginPanel.h"
+#include "accounts/NativeShareHandler.h"
+#include "accounts/ProfilePanel.h"
 #include "accounts/StartLoader.h"
 #include "app/scenes/Scenes.h"
 #include "backend/HandleAuth.h"
@@ -61,6 +66,14 @@ qv::Node& BuildExitPanel(qv::Node& parent, HomeController& controller) {
     return popup;
 }
 
+// Where a challenge against a chosen friend begins: the friend rows and a friend's profile call
+// this once GameManager names the friend. The challenges subsystem's wager panel opens here;
+// until it exists, a popup says that challenges are not available yet.
+bool OpenWagerPanel(ChallengeUnavailablePopup& unavailable) {
+    if (ScreenManager* screens = ScreenManager::Instance()) screens->ActivateScreen(unavailable);
+    return false;
+}
+
 }  // namespace
 
 void BuildHomeScene(qv::Node& root) {
@@ -75,6 +88,8 @@ void BuildHomeScene(qv::Node& root) {
     auto& controller = root.Add("HomeController").AddComponent<HomeController>();
     qv::Node& popups = *common.overlay;
     HomeScreenParts home = BuildHomePanel(root, popups, common, controller);
+    FriendListPanel& friends = BuildFriendListPanel(root, common);
+    ProfilePanel& profile = BuildProfilePanel(root, common);
     SettingsScreen& settings = BuildSettingsScreen(root, common);
     BuildLoginPanel(root, common);
 
@@ -84,16 +99,21 @@ void BuildHomeScene(qv::Node& root) {
     (void)daily;
     BuildInsufficientPanel(popups, common);
     FacebookConfirmationPopup& social = BuildFacebookConfirmationPopup(popups, common);
+    NativeShareHandler& share = BuildNativeShareHandler(popups, common);
+    ChallengeUnavailablePopup& unavailable = BuildChallengeUnavailablePopup(popups, common);
+    friends.openWagerPanel = [&unavailable] { return OpenWagerPanel(unavailable); };
+    profile.openWagerPanel = friends.openWagerPanel;
     PreviousSelectionScreen& resume = BuildPreviousSelectionScreen(popups);
     home.panel->resumePanel = &resume.node();
     qv::Node& exitPanel = BuildExitPanel(popups, controller);
     common.back->SetPanel(Type::onexit, &exitPanel);
-    // The resume panel and the social-login question close by the same entry; only one of them
-    // can be open at a time.
-    common.back->SetAction(Type::confirmationPop, [&resume, &social] {
+    // The resume panel, the social-login question and the share panel close by the same entry;
+    // only one of them can be open at a time.
+    common.back->SetAction(Type::confirmationPop, [&resume, &social, &share] {
         if (auto* back = BackButtonManager::Instance()) back->RemoveScreen(Type::confirmationPop);
         if (resume.node().activeSelf()) resume.node().SetActive(false);
         if (social.IsScreenEnabled()) social.Deactivate();
+        if (share.IsScreenEnabled()) share.Deactivate();
         GameManager::Main().openedPanels = false;
     });
 

@@ -1,4 +1,22 @@
-// The scenario commands.
+// The scenario commands, one per line ('#' starts a comment):
+//   wait S / frames N              advance virtual time by S seconds / N frames of 1/60 s
+//   idle [S]                       run frames until no request, download or scene load is in
+//                                  flight (at most S real seconds, default 10)
+//   tap NAME / cell R-C / key T    press the active control NAME ("A/B": a B below an A), a board
+//                                  cell, an on-screen keyboard key
+//   draw P P ...                   drag across letter pan slots P and lift
+//   back                           the device's back key
+//   pointer down|move|up X Y       raw pointer events in screen pixels
+//   network off|on                 cut or restore every connection of the game
+//   pref KEY / set-pref KEY int|float|string VALUE / del-pref KEY
+//   expect-text NAME TEXT / expect-active NAME / expect-inactive NAME
+//   dump [NAME] / state            the active tree / the GameManager fields, as one JSON line
+//   scene NAME|INDEX               load a scene directly
+//   screenshot FILE                render the current frame offscreen to a PNG
+//   clipboard                      what the game last shared (its text, subject and title, and
+//                                  how many shares there were), as one JSON line
+//   expect-clipboard TEXT          the last shared text contains TEXT
+//   quit                           the application quits
 #include "app/sim/ScenarioRunner.h"
 
 #include <chrono>
@@ -11,6 +29,7 @@
 #include "app/sim/StateJson.h"
 #include "platform/Engine.h"
 #include "platform/Preferences.h"
+#include "platform/headless/HeadlessServices.h"
 #include "platform/headless/SwitchableHttpClient.h"
 #include "session/GameManager.h"
 
@@ -356,6 +375,26 @@ bool ScenarioRunner::Execute(std::string_view rawLine) {
         Frames(1);
         for (int i = 0; i < 30 && engine.scenes().loading(); ++i)
             Frames(1);
+        return true;
+    }
+    if (cmd == "clipboard" || cmd == "expect-clipboard") {
+        // What the game shared last (headless runs put it on a clipboard of their own).
+        const qv::RecordingShareSheet* shared = app_.shareRecorder();
+        if (!shared) return Fail(cmd + ": this run shares through the system");
+        if (cmd == "clipboard") {
+            nlohmann::json j{{"text", shared->clipboard}, {"shares", shared->shares.size()}};
+            if (!shared->shares.empty()) {
+                j["subject"] = shared->shares.back().subject;
+                j["title"] = shared->shares.back().title;
+            }
+            out_ << j.dump() << std::endl;
+            return true;
+        }
+        const std::string want = RestOf(line, 1);
+        if (want.empty()) return Fail("expect-clipboard: expected a text");
+        if (shared->clipboard.find(want) == std::string::npos)
+            return Fail("expect-clipboard: " + nlohmann::json(want).dump() + " is not in " +
+                        nlohmann::json(shared->clipboard).dump());
         return true;
     }
     if (cmd == "screenshot") return needs(1) && Screenshot(RestOf(line, 1));

@@ -4,6 +4,7 @@
 
 #include "accounts/FbScript.h"
 #include "accounts/ProfilePictureController.h"
+#include "server/AvatarPainter.h"
 #include "session/GameManager.h"
 #include "session/PreferenceKeys.h"
 #include "tests/session/HomeFixture.h"
@@ -71,6 +72,22 @@ TEST_F(SocialLoginTest, APictureThatIsNotAPngIsNotUploadedButTheLoginGoesOn) {
     EXPECT_TRUE(IsActive("HomePanel"));
     EXPECT_EQ(UploadedPicture(), nullptr);
     EXPECT_TRUE(FbScript::fbController()->profilePic.empty());
+}
+
+TEST_F(SocialLoginTest, AJpegPictureIsUploadedAsPng) {
+    AnswerSocialPlayer(
+        quorvelle::server::PaintAvatar(3, "Chloe", 96, quorvelle::server::AvatarFormat::Jpeg));
+    StartSocialLogin();
+    Tap("SignInAs:Chloe");
+    Settle();
+    EXPECT_TRUE(IsActive("HomePanel"));
+    const qv::MultipartPart* picture = UploadedPicture();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(ProfilePictureController::LooksLikePng(picture->value));
+    const auto decoded = codec.Decode(picture->value);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->width, 96);
+    EXPECT_EQ(FbScript::fbController()->profilePic, picture->value);
 }
 
 TEST_F(SocialLoginTest, CancellingTheDialogSendsNoLogin) {

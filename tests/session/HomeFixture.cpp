@@ -35,8 +35,13 @@ bool IsWithin(const qv::Node* node, const qv::Node* ancestor) {
 
 }  // namespace
 
-HomeFixture::HomeFixture() {
+HomeFixture::HomeFixture() : HomeFixture(std::filesystem::path()) {}
+
+HomeFixture::HomeFixture(const std::filesystem::path& dataDir) : t(&api, 1, &extras, dataDir) {
     extras.social = &social;
+    extras.images = &codec;
+    extras.pictures = &pictures;
+    extras.share = &share;
     com::Quorvelle::Server::ServerConstants::Configure(kFakeServer, "key");
     qv::Engine& e = t.engine();
     CreatePersistentObjects(e.persistentRoot());
@@ -93,7 +98,10 @@ std::string HomeFixture::Text(const std::string& path) const {
 }
 
 std::string HomeFixture::PngBytes() {
-    return std::string("\x89PNG\r\n\x1a\n", 8) + "picture";
+    qv::RgbaImage image;
+    image.width = image.height = 4;
+    image.pixels.assign(4 * 4 * 4, 200);
+    return qv::StbImageCodec().EncodePng(image);
 }
 
 void HomeFixture::AnswerSocial(const std::string& picture) {

@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/DevSocialSdk.h"
 #include "platform/Engine.h"
 #include "platform/Node.h"
+#include "platform/PictureStore.h"
 #include "platform/PlatformExtras.h"
+#include "platform/desktop/StbImageCodec.h"
 #include "platform/headless/HeadlessServices.h"
 #include "platform/headless/MemoryPreferences.h"
 #include "tests/support/FakeApi.h"
@@ -24,6 +27,8 @@ inline constexpr const char* kFakeServer = "http://backend.test";
 class HomeFixture : public ::testing::Test {
   protected:
     HomeFixture();
+    // With a data folder, so that what the game keeps on disk (pictures) is kept there.
+    explicit HomeFixture(const std::filesystem::path& dataDir);
     ~HomeFixture() override;
 
     // Loads "Home" (build index 1) now.
@@ -44,10 +49,13 @@ class HomeFixture : public ::testing::Test {
     // Answers the social network's sign-in and reads (any name; first name "Asha") and serves
     // `picture` as the player's picture.
     void AnswerSocial(const std::string& picture);
-    static std::string PngBytes();  // a PNG signature and a little more
+    static std::string PngBytes();  // a small PNG picture
 
     FakeApi api;
     qv::DevSocialSdk social{api, kFakeServer};
+    qv::StbImageCodec codec;
+    qv::PictureStore pictures;
+    qv::RecordingShareSheet share;
     qv::PlatformExtras extras;
     TestEngine t{&api, 1, &extras};
     int libraryLoads = 0;

@@ -313,7 +313,7 @@ TEST_F(HomeSceneTest, TheBackKeyAsksToLeaveAndTheAnswersAct) {
 TEST_F(HomeSceneTest, FeaturesOfLaterUpdatesSayComingSoonAndCloseByTheBackKey) {
     AnswerGuest();
     OpenHomeScreen();
-    for (const char* button : {"OnClick:4", "OnClick:6", "OnClick:8"}) {
+    for (const char* button : {"OnClick:4", "OnClick:8"}) {
         SCOPED_TRACE(button);
         Tap(button);
         ASSERT_TRUE(IsActive("comingSoonPopUp"));

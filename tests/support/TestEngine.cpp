@@ -7,7 +7,8 @@
 
 namespace qvtest {
 
-TestEngine::TestEngine(qv::HttpClient* http, std::uint64_t seed, qv::PlatformExtras* extras)
+TestEngine::TestEngine(qv::HttpClient* http, std::uint64_t seed, qv::PlatformExtras* extras,
+                       std::filesystem::path dataDir)
     : http_(http) {
     GameManager::ResetForTesting();
     qv::PlatformServices services;
@@ -21,6 +22,7 @@ TestEngine::TestEngine(qv::HttpClient* http, std::uint64_t seed, qv::PlatformExt
     services.contentDir = QUORVELLE_CONTENT_DIR;
     services.seed = seed;
     services.extras = extras;
+    services.dataDir = std::move(dataDir);
     engine_ = std::make_unique<qv::Engine>(services);
 }
 

@@ -2,6 +2,7 @@
 // helpers to build a scene, step frames and drive the pointer.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,8 +19,9 @@ class TestEngine {
   public:
     // `http` may be null for tests that make no request; it and `extras` (the SDK stand-ins, may
     // be null) must outlive the engine.
+    // `dataDir` is the engine's data folder (none by default: nothing is kept on disk).
     explicit TestEngine(qv::HttpClient* http = nullptr, std::uint64_t seed = 1,
-                        qv::PlatformExtras* extras = nullptr);
+                        qv::PlatformExtras* extras = nullptr, std::filesystem::path dataDir = {});
     ~TestEngine();
 
     qv::Engine& engine() { return *engine_; }
