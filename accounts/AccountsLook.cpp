@@ -35,7 +35,7 @@ qv::Node& BackButton(qv::Node& parent, std::string buttonName, std::function<voi
 }
 
 qv::Node& Title(qv::Node& parent, std::string name, std::string text, qv::Vec2 at) {
-    qv::Node& title = ui::Label(parent, std::move(name), std::move(text), at, {520, 110}, 64,
+    qv::Node& title = ui::Label(parent, std::move(name), std::move(text), at, {480, 110}, 64,
                                 ui::Palette::OnDark);
     title.text.bold = true;
     return title;

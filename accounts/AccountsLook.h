@@ -17,6 +17,6 @@ void Paint(qv::Node& root);
 // A round back button named `buttonName` at the top left.
 qv::Node& BackButton(qv::Node& parent, std::string buttonName, std::function<void()> onClick);
 // A title label in the top bar.
-qv::Node& Title(qv::Node& parent, std::string name, std::string text, qv::Vec2 at = {-60, 850});
+qv::Node& Title(qv::Node& parent, std::string name, std::string text, qv::Vec2 at = {-70, 850});
 
 }  // namespace AccountsLook
