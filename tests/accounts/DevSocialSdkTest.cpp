@@ -3,8 +3,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/DevSocialSdk.h"
 #include "platform/desktop/CurlHttpClient.h"
@@ -134,6 +137,66 @@ TEST_F(DevSocialSdkTest, AStoppedServerIsAnErrorNotAnAnswer) {
     const qv::SocialGraphResult graph = Graph("/me?fields=first_name");
     EXPECT_FALSE(graph.error.empty());
     EXPECT_TRUE(graph.resultDictionary.is_null());
+}
+
+TEST_F(DevSocialSdkTest, FollowsTheNextPagesOfItsOwnNetworkOnly) {
+    ASSERT_TRUE(started);
+    for (const char* name : {"Pia", "Quin", "Rae"})
+        ASSERT_TRUE(LogIn(name).loggedIn);
+    ASSERT_TRUE(LogIn("Sol").loggedIn);
+    std::vector<std::string> names;
+    qv::SocialGraphResult page = Graph("/me/friends?limit=2");
+    for (int pages = 1;; ++pages) {
+        ASSERT_TRUE(page.error.empty()) << page.error;
+        const auto body = nlohmann::json::parse(page.rawResult);
+        for (const auto& f : body["data"])
+            names.push_back(f["name"]);
+        if (!body.contains("paging") || !body["paging"].contains("next")) {
+            EXPECT_EQ(pages, 3);
+            break;
+        }
+        auto next = std::make_shared<std::optional<qv::SocialGraphResult>>();
+        social->GraphNextPage(body["paging"]["next"],
+                              [next](const qv::SocialGraphResult& r) { *next = r; });
+        ASSERT_TRUE(Until([&] { return next->has_value(); }));
+        page = **next;
+    }
+    // Sol, outside the test cast: Asha, Bilal and Noor, then the others.
+    EXPECT_EQ(names, (std::vector<std::string>{"Asha", "Bilal", "Noor", "Pia", "Quin", "Rae"}));
+    // An address elsewhere is refused at once, and nothing is sent there.
+    for (const std::string& elsewhere :
+         {std::string("http://elsewhere.test/social/graph/me/friends?after=1"),
+          server->BaseUrl() + "/push/poll?token=x",
+          server->BaseUrl() + "/social/graph/me/friends?access_token=stolen"}) {
+        std::optional<qv::SocialGraphResult> refused;
+        social->GraphNextPage(elsewhere, [&](const qv::SocialGraphResult& r) { refused = r; });
+        ASSERT_TRUE(refused.has_value()) << elsewhere;
+        EXPECT_FALSE(refused->error.empty());
+    }
+    EXPECT_EQ(http->InFlight(), 0u);
+}
+
+TEST_F(DevSocialSdkTest, KeepsItsSessionAcrossARestartInAnOwnerOnlyFile) {
+    ASSERT_TRUE(started);
+    const std::filesystem::path file = dir / "social-session.json";
+    social = std::make_unique<qv::DevSocialSdk>(*http, server->BaseUrl(), file);
+    social->Init({}, {});
+    social->SetSignInPrompt([this](auto answer) { answer(nextName); });
+    const qv::SocialLoginResult login = LogIn("Asha");
+    ASSERT_TRUE(login.loggedIn);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    // The next run is signed in with the same token.
+    social = std::make_unique<qv::DevSocialSdk>(*http, server->BaseUrl(), file);
+    EXPECT_TRUE(social->IsLoggedIn());
+    EXPECT_EQ(social->AccessToken(), login.accessToken);
+    EXPECT_TRUE(Graph("/me?fields=first_name").error.empty());
+    social->LogOut();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    // A damaged file signs out rather than failing.
+    std::ofstream(file) << "{not json";
+    EXPECT_FALSE(qv::DevSocialSdk(*http, server->BaseUrl(), file).IsLoggedIn());
 }
 
 TEST(DevSocialSdkUrls, EncodesNamesAndAddsTheToken) {

@@ -22,6 +22,9 @@ TEST_F(FriendListTest, ReadsEveryPageAndShowsTheFriendsWhoPlayWithTheirLevels) {
     // Three pages of two; two entries have no id a Graph path or the backend could take.
     SetNetworkFriends(
         {{"11", "Bilal"}, {"22", "Chloe"}, {"", "No Id"}, {"1a", "Odd Id"}, {"33", "Noor"}}, 2);
+    api.routes[std::string(kFakeServer) + "/social/graph/11/picture"] = [](const std::string&) {
+        return PngBytes();
+    };
     PlayerRecord bilal{17, "Bilal", {3, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0}};
     PlayerRecord chloe{18, "Chloe", {}};
     SetPlayers({bilal, chloe});
@@ -29,7 +32,11 @@ TEST_F(FriendListTest, ReadsEveryPageAndShowsTheFriendsWhoPlayWithTheirLevels) {
     OpenFriendList();
 
     EXPECT_EQ(SentFriendList(), "11,22,33");
-    ASSERT_EQ(FbScript::fbController()->fbFriendsData.FriendData.size(), 3u);
+    const auto& onNetwork = FbScript::fbController()->fbFriendsData.FriendData;
+    ASSERT_EQ(onNetwork.size(), 3u);
+    EXPECT_EQ(onNetwork[0].FBFriendName, "Bilal");
+    EXPECT_EQ(onNetwork[0].FBFriendDp, PngBytes());  // the network's picture, as PNG
+    EXPECT_TRUE(onNetwork[1].FBFriendDp.empty());    // none served
     ASSERT_TRUE(IsActive("FriendListItemHandler:17"));
     ASSERT_TRUE(IsActive("FriendListItemHandler:18"));
     EXPECT_EQ(List()->FriendGOList.size(), 2u);

@@ -11,6 +11,7 @@
 
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/PictureStore.h"
 #include "platform/desktop/OffscreenRenderer.h"
 #include "tests/desktop/OffscreenFixture.h"
 
@@ -288,6 +289,42 @@ TEST_P(OffscreenTest, UnknownPicturesDrawNothingAndAreLoggedOnce) {
     for (const std::string& l : lines)
         if (l.find("icon:no-such-thing") != std::string::npos) ++mentions;
     EXPECT_EQ(mentions, 1);
+}
+
+// A small one-colour PNG, written by SDL_image.
+std::string SolidPng(qv::Color c) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, 255));
+    std::string png(4096, '\0');
+    SDL_RWops* rw = SDL_RWFromMem(png.data(), static_cast<int>(png.size()));
+    EXPECT_EQ(IMG_SavePNG_RW(s, rw, 0), 0);
+    png.resize(static_cast<size_t>(SDL_RWtell(rw)));
+    SDL_RWclose(rw);
+    SDL_FreeSurface(s);
+    return png;
+}
+
+TEST_P(OffscreenTest, PicturesObtainedWhileRunningAreDrawnFromThePictureStore) {
+    qv::PictureStore store;
+    qv::Node& photo = Box(scene, {0, 0}, {200, 200}, qv::Color::White());
+    photo.visual.sprite = "photo:7";
+    Render();
+    EXPECT_TRUE(IsBackground({0, 0}));  // no store: nothing
+    renderer->sprites().SetPictureStore(&store);
+    Render();
+    EXPECT_TRUE(IsBackground({0, 0}));  // not stored yet: nothing, and it may come later
+    store.Set("photo:7", SolidPng(kRed));
+    Render();
+    EXPECT_TRUE(Near(At({0, 0}), kRed, 12));
+    store.Set("photo:7", SolidPng(qv::Color{40, 200, 60, 255}));  // a new revision
+    Render();
+    EXPECT_TRUE(Near(At({0, 0}), qv::Color{40, 200, 60, 255}, 12));
+    store.Set("photo:8", "not a png");
+    photo.visual.sprite = "photo:8";
+    Render();
+    EXPECT_TRUE(IsBackground({0, 0}));
+    store.Set("icon:coin", SolidPng(kRed));  // the store holds "photo:" names only
+    EXPECT_EQ(store.Find("icon:coin"), nullptr);
 }
 
 TEST_P(OffscreenTest, LetterTilesOfTheTwoThemesLookClearlyDifferent) {
