@@ -27,19 +27,12 @@ bool FriendChallenge::ChallengeFriend(const std::string& friendUserId,
 
 void ChallengeUnavailablePopup::OnScreenEnabled() {
     GameManager::Main().openedPanels = true;
-    if (registered_) return;
-    if (auto* back = BackButtonManager::Instance()) {
-        back->RegisterScreen(BackButtonManager::ScreenType::wager);
-        registered_ = true;
-    }
+    backKey_.Add();
 }
 
 void ChallengeUnavailablePopup::OnScreenDisabled() {
     GameManager::Main().openedPanels = false;
-    if (registered_)
-        if (auto* back = BackButtonManager::Instance())
-            back->RemoveScreen(BackButtonManager::ScreenType::wager);
-    registered_ = false;
+    backKey_.Remove();
 }
 
 void ChallengeUnavailablePopup::OnCloseClick() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "ui/BackKeyEntry.h"
 #include "ui/BaseUIScreen.h"
 #include "ui/CommonScreens.h"
 
@@ -34,7 +35,7 @@ class ChallengeUnavailablePopup : public BaseUIScreen {
     void OnCloseClick();
 
   private:
-    bool registered_ = false;
+    BackKeyEntry backKey_{BackButtonManager::ScreenType::wager};
 };
 
 // Builds the popup (root "ChallengeUnavailablePopup", button "OnCloseClick") under `parent` and

@@ -36,11 +36,7 @@ void FriendListPanel::OnScreenEnabled() {
     ++showing_;
     shown_ = true;
     AccountsLook::Paint(node());
-    if (!registered_)
-        if (auto* back = BackButtonManager::Instance()) {
-            back->RegisterScreen(BackButtonManager::ScreenType::friends);
-            registered_ = true;
-        }
+    backKey_.Add();
     SetLoading(true);
     DestroyRows();
     _shownonce = false;
@@ -59,10 +55,7 @@ void FriendListPanel::OnScreenDisabled() {
     if (shown_ && challengeCheck().HasListeners()) challengeCheck().Raise();
     shown_ = false;
     DestroyRows();
-    if (registered_)
-        if (auto* back = BackButtonManager::Instance())
-            back->RemoveScreen(BackButtonManager::ScreenType::friends);
-    registered_ = false;
+    backKey_.Remove();
 }
 
 void FriendListPanel::DestroyRows() {

@@ -16,6 +16,7 @@
 #include "backend/ResponseRecords.h"
 #include "platform/Event.h"
 #include "platform/Node.h"
+#include "ui/BackKeyEntry.h"
 #include "ui/BaseUIScreen.h"
 #include "ui/CommonScreens.h"
 
@@ -69,7 +70,7 @@ class FriendListPanel : public BaseUIScreen {
 
     std::uint64_t showing_ = 0;  // answers of an earlier showing are dropped
     bool loading_ = false;       // the busy overlay is up for this list
-    bool registered_ = false;
+    BackKeyEntry backKey_{BackButtonManager::ScreenType::friends};
     bool shown_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

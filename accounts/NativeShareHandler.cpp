@@ -30,19 +30,12 @@ std::string NativeShareHandler::NoticeFor(qv::ShareOutcome outcome) {
 void NativeShareHandler::OnScreenEnabled() {
     GameManager::Main().openedPanels = true;
     if (notice) notice->SetActive(false);
-    if (registered_) return;
-    if (auto* back = BackButtonManager::Instance()) {
-        back->RegisterScreen(BackButtonManager::ScreenType::confirmationPop);
-        registered_ = true;
-    }
+    backKey_.Add();
 }
 
 void NativeShareHandler::OnScreenDisabled() {
     GameManager::Main().openedPanels = false;
-    if (registered_)
-        if (auto* back = BackButtonManager::Instance())
-            back->RemoveScreen(BackButtonManager::ScreenType::confirmationPop);
-    registered_ = false;
+    backKey_.Remove();
 }
 
 void NativeShareHandler::ShareOnDevice() {

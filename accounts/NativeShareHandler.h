@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/ShareSheet.h"
+#include "ui/BackKeyEntry.h"
 #include "ui/BaseUIScreen.h"
 #include "ui/CommonScreens.h"
 
@@ -39,7 +40,7 @@ class NativeShareHandler : public BaseUIScreen {
   private:
     void Shared(qv::ShareOutcome outcome);
     bool pending_ = false;  // a share is on its way: further taps wait for it
-    bool registered_ = false;
+    BackKeyEntry backKey_{BackButtonManager::ScreenType::confirmationPop};
 };
 
 // Builds the panel (root "NativeShareHandler", buttons "ShareOnDevice" and "OnBackBtnClick")

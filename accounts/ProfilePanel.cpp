@@ -61,11 +61,7 @@ void ProfilePanel::OnDestroy() {
 void ProfilePanel::OnScreenEnabled() {
     const std::uint64_t showing = ++showing_;
     AccountsLook::Paint(node());
-    if (!registered_)
-        if (auto* back = BackButtonManager::Instance()) {
-            back->RegisterScreen(BackButtonManager::ScreenType::profile);
-            registered_ = true;
-        }
+    backKey_.Add();
     GameManager& gm = GameManager::Main();
     // Offline, the balance shown is the one stored.
     if (ConnectionManager* connection = ConnectionManager::Instance();
@@ -89,10 +85,7 @@ void ProfilePanel::OnScreenDisabled() {
     ++showing_;
     if (loading_) HideLoadingPanel();
     loading_ = false;
-    if (registered_)
-        if (auto* back = BackButtonManager::Instance())
-            back->RemoveScreen(BackButtonManager::ScreenType::profile);
-    registered_ = false;
+    backKey_.Remove();
 }
 
 void ProfilePanel::ClearLabels() {

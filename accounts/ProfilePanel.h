@@ -18,6 +18,7 @@
 #include "accounts/FriendChallenge.h"
 #include "backend/ResponseRecords.h"
 #include "platform/Node.h"
+#include "ui/BackKeyEntry.h"
 #include "ui/BaseUIScreen.h"
 #include "ui/CommonScreens.h"
 
@@ -104,7 +105,7 @@ class ProfilePanel : public BaseUIScreen {
 
     std::uint64_t showing_ = 0;  // answers of an earlier showing are dropped
     bool loading_ = false;       // this showing's answer is awaited under the busy overlay
-    bool registered_ = false;
+    BackKeyEntry backKey_{BackButtonManager::ScreenType::profile};
     bool layoutKnown_ = false;
     qv::Vec2 bottomHome_{};  // bottomPanel's place and size for a social player
     qv::Vec2 bottomSize_{};
