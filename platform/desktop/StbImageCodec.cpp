@@ -1,7 +1,8 @@
-// PNG and JPEG decoding and PNG encoding with stb.
+// PNG and JPEG decoding and PNG encoding with stb (the encoder's deflate is zlib's).
 #include "platform/desktop/StbImageCodec.h"
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -15,6 +16,24 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
+#include <zlib.h>
+
+namespace {
+// PNG's deflate through zlib: several times faster than stb's own for the same size.
+unsigned char* ZlibCompress(unsigned char* data, int length, int* outLength, int /*quality*/) {
+    uLongf size = compressBound(static_cast<uLong>(length));
+    auto* out = static_cast<unsigned char*>(std::malloc(size));  // stb frees it
+    if (!out) return nullptr;
+    if (compress2(out, &size, data, static_cast<uLong>(length), 3) != Z_OK) {
+        std::free(out);
+        return nullptr;
+    }
+    *outLength = static_cast<int>(size);
+    return out;
+}
+}  // namespace
+
+#define STBIW_ZLIB_COMPRESS ZlibCompress
 #define STBI_WRITE_NO_STDIO
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION

@@ -1,6 +1,6 @@
 // StbImageCodec: the picture codec of the desktop and headless builds, on stb's PNG and JPEG
-// readers and its PNG writer (kept private to one translation unit). Only PNG and JPEG are read;
-// a picture's size is checked from its header before any pixel is decoded.
+// readers and its PNG writer with zlib's deflate (kept private to one translation unit). Only PNG
+// and JPEG are read; a picture's size is checked from its header before any pixel is decoded.
 #pragma once
 
 #include "platform/ImageCodec.h"
