@@ -7,6 +7,10 @@
 //   Update     once per frame while active and enabled
 //   OnDisable  whenever it stops being active and enabled; its routines stop
 //   OnDestroy  once, when its node is destroyed (or its scene unloaded); its timed calls stop
+//
+// Application events, delivered at the start of a frame to every active component:
+//   OnApplicationPause(true/false)   the app went to the background (minimised) / came back
+//   OnApplicationFocus(false/true)   the app lost / regained the input focus
 #pragma once
 
 #include <functional>
@@ -54,6 +58,10 @@ class Component {
     virtual void Update() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+
+  public:
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationFocus(bool /*focused*/) {}
 
   private:
     friend class Node;

@@ -79,6 +79,12 @@ Node* Engine::Find(std::string_view name) {
 
 void Engine::RunFrame(double realDelta) {
     time_.BeginFrame(realDelta);
+    for (const Input::AppEvent& e : input_.TakeAppEvents()) {
+        if (e.kind == Input::AppEvent::Pause)
+            SendApplicationPause(e.value);
+        else
+            SendApplicationFocus(e.value);
+    }
     RoutePointer();
     if (services_.http) services_.http->Poll();
     RunStarts();
@@ -92,6 +98,34 @@ void Engine::RunFrame(double realDelta) {
     scenes_.ApplyPending();
     RunStarts();  // a freshly loaded scene starts before its first frame
     input_.EndFrame();
+}
+
+namespace {
+// Every active and enabled component under `node`, in tree order.
+void CollectActive(const Node& node, std::vector<Component*>& out) {
+    if (!node.activeSelf()) return;
+    for (const auto& c : node.components())
+        if (c->isActiveAndEnabled()) out.push_back(c.get());
+    for (const auto& child : node.children())
+        CollectActive(*child, out);
+}
+}  // namespace
+
+void Engine::SendApplicationPause(bool paused) {
+    Broadcast(&Component::OnApplicationPause, paused);
+}
+
+void Engine::SendApplicationFocus(bool focused) {
+    Broadcast(&Component::OnApplicationFocus, focused);
+}
+
+void Engine::Broadcast(void (Component::*event)(bool), bool value) {
+    // Collected first: a handler may change the tree (destroys are deferred to the frame's end).
+    std::vector<Component*> listeners;
+    CollectActive(*sceneRoot_, listeners);
+    CollectActive(*persistentRoot_, listeners);
+    for (Component* c : listeners)
+        if (c->isActiveAndEnabled()) (c->*event)(value);
 }
 
 void Engine::ComponentEnabled(Component& c) {

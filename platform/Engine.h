@@ -3,7 +3,8 @@
 // holds the platform services the app wiring handed it. One Engine exists at a time.
 //
 // One frame (RunFrame):
-//   1. clock advances; pointer input is routed to controls; the HTTP client delivers answers
+//   1. clock advances; application events (pause, focus) reach every active component; pointer
+//      input is routed to controls; the HTTP client delivers answers
 //   2. Start for newly enabled components, then Update for every active component
 //   3. routines resume, timed calls run, tweens advance
 //   4. the renderer draws the tree
@@ -100,6 +101,12 @@ class Engine {
     const std::filesystem::path& contentDir() const { return services_.contentDir; }
     const std::filesystem::path& dataDir() const { return services_.dataDir; }
 
+    // Tells every active component of the scene and the persistent root that the app was paused
+    // or resumed, or lost or regained the focus (the platform queues these on Input; RunFrame
+    // sends them).
+    void SendApplicationPause(bool paused);
+    void SendApplicationFocus(bool focused);
+
     // Application.Quit: the loop ends after this frame.
     void Quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -121,6 +128,7 @@ class Engine {
     void DestroyQueued();
     void RoutePointer();
     void RouteScroll();
+    void Broadcast(void (Component::*event)(bool), bool value);
 
     PlatformServices services_;
     FrameTime time_;

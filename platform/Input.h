@@ -27,6 +27,10 @@ class Input {
     void Zoom(float steps) { zoomSteps_ += steps; }    // ctrl + wheel; positive zooms in
     void Wheel(float steps) { wheelSteps_ += steps; }  // wheel; positive scrolls content down
     void SetScreenSize(Vec2 pixels);
+    // The app went to the background or came back (minimised, restored), and lost or regained
+    // the input focus. Queued in order; the engine hands them to the game at the next frame.
+    void ApplicationPause(bool paused) { appEvents_.push_back({AppEvent::Pause, paused}); }
+    void ApplicationFocus(bool focused) { appEvents_.push_back({AppEvent::Focus, focused}); }
 
     // --- read by the game during a frame
     bool GetPointerDown() const { return down_; }  // the first finger went down this frame
@@ -47,6 +51,14 @@ class Input {
 
     // Clears the per-frame flags; the engine calls it when a frame ends.
     void EndFrame();
+
+    // Application events not yet handed to the game, oldest first (the engine takes them).
+    struct AppEvent {
+        enum Kind { Pause, Focus } kind;
+        bool value;  // Pause: paused; Focus: focused
+    };
+    bool hasAppEvents() const { return !appEvents_.empty(); }
+    std::vector<AppEvent> TakeAppEvents() { return std::exchange(appEvents_, {}); }
 
     // --- text typed on a keyboard (desktop), for the focused text field. The field takes what
     // arrived since it last looked; nothing else reads it.
@@ -79,6 +91,7 @@ class Input {
     std::string typed_;
     int backspaces_ = 0;
     bool submitted_ = false;
+    std::vector<AppEvent> appEvents_;
 };
 
 }  // namespace qv

@@ -31,6 +31,11 @@ void HomeController::Start() {
     engine().preferences().Save();
 }
 
+void HomeController::OnApplicationPause(bool) {
+    // An app in the background may be stopped without notice.
+    engine().preferences().Save();
+}
+
 void HomeController::ShowScreen(std::string_view name, std::string_view feature) {
     if (BaseUIScreen* screen = FindScreen(name)) {
         Activate(*screen);

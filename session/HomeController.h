@@ -1,6 +1,6 @@
 // HomeController: the home screen's buttons (HomeController::OnClick(index)) and the exit
-// confirmation. It flushes the preferences store when the Home scene starts. Lives with the Home
-// scene.
+// confirmation. It flushes the preferences store when the Home scene starts and whenever the app
+// is paused or resumed. Lives with the Home scene.
 #pragma once
 
 #include <string_view>
@@ -28,6 +28,8 @@ class HomeController : public qv::Component {
 
     void ExitGame();    // the exit confirmation's "yes": quits 0.2 seconds later
     void CancelExit();  // its "no"
+
+    void OnApplicationPause(bool paused) override;
 
   protected:
     void Start() override;

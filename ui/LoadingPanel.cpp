@@ -7,12 +7,29 @@
 #include "ui/ScreenManager.h"
 
 void ShowLoadingPanel() {
-    if (ScreenManager* sm = ScreenManager::Instance()) sm->ActivateScreen<LoadingPanel>();
+    if (ScreenManager* sm = ScreenManager::Instance()) {
+        if (auto* panel = sm->GetScreen<LoadingPanel>()) panel->timeLimited = true;
+        sm->ActivateScreen<LoadingPanel>();
+    }
 }
 
 void HideLoadingPanel() {
     if (ScreenManager* sm = ScreenManager::Instance())
         if (auto* panel = sm->GetScreen<LoadingPanel>()) panel->Deactivate();
+}
+
+void ShowLoadingPanelWithoutLimit() {
+    ScreenManager* sm = ScreenManager::Instance();
+    auto* panel = sm ? sm->GetScreen<LoadingPanel>() : nullptr;
+    if (!panel) return;
+    panel->timeLimited = false;
+    sm->ActivateScreen(*panel);
+}
+
+bool LoadingPanelShown() {
+    ScreenManager* sm = ScreenManager::Instance();
+    auto* panel = sm ? sm->GetScreen<LoadingPanel>() : nullptr;
+    return panel && panel->IsScreenEnabled();
 }
 
 void LoadingPanel::OnEnable() {
@@ -31,7 +48,7 @@ void LoadingPanel::OnDisable() {
 
 void LoadingPanel::RestartTimer() {
     CancelInvoke("TimedOut");
-    Invoke("TimedOut", kTimeLimitSeconds, [this] { TimedOut(); });
+    if (timeLimited) Invoke("TimedOut", kTimeLimitSeconds, [this] { TimedOut(); });
 }
 
 void LoadingPanel::TimedOut() {

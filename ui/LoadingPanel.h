@@ -10,6 +10,8 @@ class LoadingPanel : public BaseUIScreen {
 
     void OnScreenEnabled() override;  // shown through the screen manager: restart the limit
 
+    bool timeLimited = true;  // false while it only covers the scene (ShowLoadingPanelWithoutLimit)
+
   protected:
     void OnEnable() override;
     void OnDisable() override;
@@ -23,3 +25,8 @@ class LoadingPanel : public BaseUIScreen {
 // Shows or hides the loading panel of the loaded scene through its screen manager.
 void ShowLoadingPanel();
 void HideLoadingPanel();
+// Shows it without its time limit: it covers the scene while the app is away (no answer is
+// awaited, so the no-internet popup must not follow). A later ShowLoadingPanel brings the limit
+// back.
+void ShowLoadingPanelWithoutLimit();
+bool LoadingPanelShown();

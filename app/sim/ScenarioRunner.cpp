@@ -7,6 +7,9 @@
 //   draw P P ...                   drag across letter pan slots P and lift
 //   back                           the device's back key
 //   pointer down|move|up X Y       raw pointer events in screen pixels
+//   app-pause on|off               the app goes to the background (as a minimised window does)
+//                                  / comes back
+//   app-focus off|on               the app loses / regains the input focus
 //   network off|on                 cut or restore every connection of the game
 //   pref KEY / set-pref KEY int|float|string VALUE / del-pref KEY
 //   expect-text NAME TEXT / expect-active NAME / expect-inactive NAME
@@ -282,6 +285,15 @@ bool ScenarioRunner::Execute(std::string_view rawLine) {
     if (cmd == "draw") return Draw({w.begin() + 1, w.end()});
     if (cmd == "back") {
         engine.input().BackKey();
+        Frames(1);
+        return true;
+    }
+    if (cmd == "app-pause" || cmd == "app-focus") {
+        if (!needs(1) || (w[1] != "on" && w[1] != "off")) return Fail(cmd + ": expected on or off");
+        if (cmd == "app-pause")
+            engine.input().ApplicationPause(w[1] == "on");
+        else
+            engine.input().ApplicationFocus(w[1] == "on");
         Frames(1);
         return true;
     }

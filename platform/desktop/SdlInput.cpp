@@ -21,8 +21,34 @@ SdlInput::Result SdlInput::Handle(const SDL_Event& e, Input& input) {
         case SDL_QUIT:
             return Result::Quit;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) return Result::Quit;
-            return Result::None;
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    return Result::Quit;
+                // A minimised window is an app in the background; restored, it comes back.
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    if (minimised_) return Result::None;
+                    minimised_ = true;
+                    input.ApplicationPause(true);
+                    return Result::Handled;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    if (!minimised_) return Result::None;
+                    minimised_ = false;
+                    input.ApplicationPause(false);
+                    return Result::Handled;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    if (!focused_) return Result::None;
+                    focused_ = false;
+                    input.ApplicationFocus(false);
+                    return Result::Handled;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    if (focused_) return Result::None;
+                    focused_ = true;
+                    input.ApplicationFocus(true);
+                    return Result::Handled;
+                default:
+                    return Result::None;
+            }
         case SDL_MOUSEBUTTONDOWN: {
             const Vec2 p =
                 WindowToPixels({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});

@@ -1,8 +1,9 @@
 // SdlInput: turns SDL events into the game's input. The left mouse button (or the first finger on
 // a touch screen) is finger 0; a second finger on a touch screen is finger 1, for the board's
 // pinch; ctrl + wheel zooms, the wheel alone scrolls; Escape, the Android back key and the
-// mouse's back button are the device back key. Positions are converted from window coordinates
-// to drawable pixels, which is what the canvas is letterboxed into on high-DPI screens.
+// mouse's back button are the device back key; minimising and restoring the window pause and resume
+// the app, and the window's keyboard focus is the app's focus. Positions are converted from window
+// coordinates to drawable pixels, which is what the canvas is letterboxed into on high-DPI screens.
 //
 // Holds only the state of the buttons and fingers being held. Main thread only.
 #pragma once
@@ -34,6 +35,8 @@ class SdlInput {
     SDL_FingerID primaryId_ = 0;
     bool secondTouch_ = false;
     SDL_FingerID secondId_ = 0;
+    bool minimised_ = false;  // the app is paused (reported once per change)
+    bool focused_ = true;     // the window has the keyboard focus (likewise)
 };
 
 }  // namespace qv

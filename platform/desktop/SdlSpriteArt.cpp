@@ -394,6 +394,15 @@ bool PaintIcon(std::string_view icon, Painter& p) {
         p.Fill([](V q) { return Circle(q, {-0.5f, 0}, 0.27f); }, kWhite);
         p.Fill([](V q) { return Circle(q, {0.5f, 0.52f}, 0.27f); }, kWhite);
         p.Fill([](V q) { return Circle(q, {0.5f, -0.52f}, 0.27f); }, kWhite);
+    } else if (icon == "heart") {
+        // Two lobes and the point below them.
+        const std::vector<V> point = {{-0.84f, 0.2f}, {0.84f, 0.2f}, {0, -0.84f}};
+        p.Fill(
+            [point](V q) {
+                return std::min({Circle(q, {-0.42f, 0.3f}, 0.44f), Circle(q, {0.42f, 0.3f}, 0.44f),
+                                 Polygon(q, point)});
+            },
+            kWhite);
     } else if (icon == "check") {
         p.Fill(
             [](V q) {
@@ -616,9 +625,10 @@ struct Parsed {
 
 bool KnownIcon(std::string_view icon) {
     static constexpr std::string_view kIcons[] = {
-        "coin",    "lock",     "hint",    "video",  "pause",   "play",  "home",  "back",    "close",
-        "shuffle", "settings", "info",    "star",   "sparkle", "sound", "music", "restart", "next",
-        "memory",  "user",     "friends", "trophy", "gift",    "hand",  "check", "share"};
+        "coin",   "lock",  "hint",    "video",    "pause",  "play", "home",
+        "back",   "close", "shuffle", "settings", "info",   "star", "sparkle",
+        "sound",  "music", "restart", "next",     "memory", "user", "friends",
+        "trophy", "gift",  "hand",    "check",    "share",  "heart"};
     return std::find(std::begin(kIcons), std::end(kIcons), icon) != std::end(kIcons);
 }
 

@@ -1,6 +1,8 @@
 // SDL events to the game's input: mouse as finger 0, a touch screen's second finger, the back
-// key, wheel and zoom, quitting.
+// key, wheel and zoom, quitting, and the window's minimise and focus as the app's pause and focus.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "platform/Input.h"
 #include "platform/desktop/SdlInput.h"
@@ -150,6 +152,37 @@ TEST_F(SdlInputTest, ClosingTheWindowQuits) {
     close.type = SDL_WINDOWEVENT;
     close.window.event = SDL_WINDOWEVENT_CLOSE;
     EXPECT_EQ(events.Handle(close, input), SdlInput::Result::Quit);
+}
+
+SDL_Event Window(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    return e;
+}
+
+std::string Events(qv::Input& input) {
+    std::string out;
+    for (const qv::Input::AppEvent& e : input.TakeAppEvents())
+        out += std::string(e.kind == qv::Input::AppEvent::Pause ? "pause:" : "focus:") +
+               (e.value ? "1 " : "0 ");
+    return out;
+}
+
+TEST_F(SdlInputTest, MinimisingPausesAndFocusFollowsTheWindowOncePerChange) {
+    // Minimising takes the focus first; restoring gives it back after the window is shown.
+    for (Uint8 e :
+         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_MINIMIZED,
+          SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_GAINED})
+        events.Handle(Window(e), input);
+    EXPECT_EQ(Events(input), "focus:0 pause:1 pause:0 focus:1 ");
+    // A restore or a maximise of a window that was not minimised is no resume.
+    EXPECT_EQ(events.Handle(Window(SDL_WINDOWEVENT_RESTORED), input), SdlInput::Result::None);
+    EXPECT_EQ(events.Handle(Window(SDL_WINDOWEVENT_MAXIMIZED), input), SdlInput::Result::None);
+    EXPECT_EQ(events.Handle(Window(SDL_WINDOWEVENT_MINIMIZED), input), SdlInput::Result::Handled);
+    EXPECT_EQ(events.Handle(Window(SDL_WINDOWEVENT_MAXIMIZED), input), SdlInput::Result::Handled);
+    EXPECT_EQ(Events(input), "pause:1 pause:0 ");
+    EXPECT_FALSE(input.hasAppEvents());
 }
 
 TEST_F(SdlInputTest, WindowAndPixelCoordinatesConvertBothWays) {

@@ -1,4 +1,5 @@
-// The node tree: lookup, activity and component lifecycle, cloning, deferred destruction, input.
+// The node tree: lookup, activity and component lifecycle, cloning, deferred destruction, input,
+// application events.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,6 +24,47 @@ class Recorder : public qv::Component {
   private:
     std::vector<std::string>* log_;
 };
+
+class AppEvents : public qv::Component {
+  public:
+    AppEvents(std::vector<std::string>* log, std::string name)
+        : log_(log), name_(std::move(name)) {}
+    void OnApplicationPause(bool paused) override {
+        log_->push_back(name_ + (paused ? " paused" : " resumed"));
+    }
+    void OnApplicationFocus(bool focused) override {
+        log_->push_back(name_ + (focused ? " focused" : " blurred"));
+    }
+
+  private:
+    std::vector<std::string>* log_;
+    std::string name_;
+};
+
+TEST(NodeTree, AppEventsReachActiveComponentsAtTheNextFrameInOrder) {
+    std::vector<std::string> log;
+    qvtest::TestEngine t;
+    t.Load("L", [&](qv::Node& root) {
+        root.Add("shown").AddComponent<AppEvents>(&log, "scene");
+        qv::Node& hidden = root.Add("hidden");
+        hidden.AddComponent<AppEvents>(&log, "hidden");
+        hidden.SetActive(false);
+        root.Add("off").AddComponent<AppEvents>(&log, "disabled").SetEnabled(false);
+    });
+    t.engine().persistentRoot().Add("single").AddComponent<AppEvents>(&log, "persistent");
+    qv::Input& input = t.engine().input();
+    input.ApplicationFocus(false);
+    input.ApplicationPause(true);
+    EXPECT_TRUE(log.empty()) << "queued until the next frame";
+    t.Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"scene blurred", "persistent blurred", "scene paused",
+                                             "persistent paused"}));
+    log.clear();
+    t.Frame();
+    EXPECT_TRUE(log.empty()) << "each event is delivered once";
+    t.engine().SendApplicationPause(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"scene resumed", "persistent resumed"}));
+}
 
 TEST(NodeTree, FindsByNameTagAndPath) {
     qv::Node root("root");
