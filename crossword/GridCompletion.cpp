@@ -105,19 +105,36 @@ void GridManager::OnApplicationPause(bool paused) {
     if (paused) {
         isPaused = true;
         whenPausing = now;
-    } else {
-        whenUnPausing = now;
-        capturedTime += static_cast<float>(whenUnPausing - whenPausing);
-        isPaused = false;
+        capturedAtPause_ = capturedTime;
+        return;
     }
+    if (!isPaused) return;
+    whenUnPausing = now;
+    // The time away counts on the clock once: a platform that kept running frames meanwhile (a
+    // minimised desktop window) has counted part of it already.
+    const float away = static_cast<float>(whenUnPausing - whenPausing);
+    const float counted = capturedTime - capturedAtPause_;
+    if (away > counted) capturedTime += away - counted;
+    isPaused = false;
 }
 
 void GridManager::OnApplicationFocus(bool focused) {
-    if (focused)
-        HideLoadingPanel();
-    else
-        ShowLoadingPanel();
-    GameManager::Main().openedPanels = !focused;
+    GameManager& gm = GameManager::Main();
+    if (!focused) {
+        if (away_) return;
+        away_ = true;
+        // What was open stays open on return: a popup's modal flag, a busy overlay that waits
+        // for an answer (with its time limit).
+        openedBeforeAway_ = gm.openedPanels;
+        loadingBeforeAway_ = LoadingPanelShown();
+        if (!loadingBeforeAway_) ShowLoadingPanelWithoutLimit();
+        gm.openedPanels = true;
+        return;
+    }
+    if (!away_) return;
+    away_ = false;
+    if (!loadingBeforeAway_) HideLoadingPanel();
+    gm.openedPanels = openedBeforeAway_ || LoadingPanelShown();
 }
 
 // ----------------------------------------------------------------------------------- completion

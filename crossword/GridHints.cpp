@@ -88,12 +88,16 @@ void GridManager::GiveHint(bool charge) {
         return;
     }
 
+    // The first empty cell; in a word typed full, the first wrong letter instead.
     SingleCell* empty = nullptr;
     for (SingleCell* c : selectedWordCells) {
         if (c->inputValue.empty()) {
             empty = c;
             break;
         }
+    }
+    for (SingleCell* c : selectedWordCells) {
+        if (!empty && !c->isHint && c->inputValue != c->defaultValue) empty = c;
     }
     if (!empty) return;  // nothing to reveal, nothing charged
     hintButtonPressed = true;
@@ -110,7 +114,7 @@ void GridManager::GiveHint(bool charge) {
 }
 
 void GridManager::ConfirmTheHintsAndUpdate() {
-    if (!SelectedWordFull()) return;
+    if (!SelectedWordSolved()) return;
     MarkSelectedWordComplete();
     UpdateTheKeyboardInputCells();
 }

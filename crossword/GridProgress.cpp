@@ -19,8 +19,13 @@ SaveData GridManager::ProgressRecord() const {
     return record;
 }
 
+bool GridManager::SavesProgress() const {
+    // Challenges are never saved; nor is a tutorial board, which must not replace a saved level.
+    return !IsChallenge() && !GameManager::Main().tutorialInProgress;
+}
+
 void GridManager::UpdateGameState() {
-    if (IsChallenge()) return;
+    if (!SavesProgress()) return;
     startingCellData.clear();
     for (const FoundPuzzle& found : FoundPuzzles) {
         const SingleCell& c = *found.startingCell;
@@ -31,7 +36,7 @@ void GridManager::UpdateGameState() {
 }
 
 void GridManager::UpdateSingleCell() {
-    if (IsChallenge()) return;
+    if (!SavesProgress()) return;
     SaveGameState::Instance().SaveData(ProgressRecord());
     UpdateGameState();
 }
@@ -40,6 +45,7 @@ void GridManager::UpdateSingleCellForWords() {
     if (IsChallenge()) return;
     for (const SingleCell* c : selectedWordCells)
         cellsTraced.push_back(c->Index());
+    if (!SavesProgress()) return;
     SaveGameState::Instance().SaveData(ProgressRecord());
     UpdateGameState();
 }

@@ -1,6 +1,7 @@
 // Selection, judging drawn words, revealing words, typed letters and moving on.
 #include "crossword/GridManager.h"
 
+#include "crossword/InputKeyboard.h"
 #include "crossword/SingleCell.h"
 #include "crossword/TextPreview.h"
 #include "crossword/ZoomPanView.h"
@@ -61,6 +62,8 @@ void GridManager::WalkRun(SingleCell* cell, bool across, std::vector<SingleCell*
 
 void GridManager::OnSetSelectedCell(SingleCell* cell) {
     if (!cell || cell->blocked) return;
+    // Digits typed but not committed belong to the cell being left.
+    if (InputKeyboard* keyboard = InputKeyboard::Instance()) keyboard->CancelPending();
     SetShown(LoadingLevels, false);
     if (IsMemoryMode()) SetClueAreaVisible(false);
 
@@ -132,6 +135,12 @@ bool GridManager::SelectedWordFull() const {
     return !selectedWordCells.empty();
 }
 
+bool GridManager::SelectedWordSolved() const {
+    for (const SingleCell* c : selectedWordCells)
+        if (c->inputValue != c->defaultValue) return false;
+    return !selectedWordCells.empty();
+}
+
 void GridManager::MarkSelectedWordComplete() {
     if (selectedWordCells.empty()) return;
     SingleCell* first = selectedWordCells.front();
@@ -144,10 +153,13 @@ void GridManager::MarkSelectedWordComplete() {
 
 void GridManager::UpdateTheKeyboardInputCells() {
     const GameManager& gm = GameManager::Main();
-    if (!gm.isChallengeMode) SaveGameState::Instance().SaveData(ProgressRecord());
+    if (!gm.isChallengeMode && !gm.tutorialInProgress)
+        SaveGameState::Instance().SaveData(ProgressRecord());
     UpdateGameState();
     OnUpdateTheClue(true);
-    if (SelectedWordFull()) {
+    // Only a word whose every letter is right is done: a word typed full with a wrong letter
+    // stays selectable, so that the pan, a hint or the keyboard can still put it right.
+    if (SelectedWordSolved()) {
         if (isComplete) return;
         // The word is done: its flag goes on first, so that the crossing word's check does not
         // send the selection straight back here.
@@ -229,16 +241,29 @@ qv::Routine GridManager::RevealWord(std::vector<SingleCell*> word, bool across) 
 
 // ---------------------------------------------------------------------------------- typed input
 
-void GridManager::OnKeyboardInputValue(const std::string& token) {
+SingleCell* GridManager::TypingTarget() const {
     SingleCell* target = typingCell ? typingCell : selectedCell;
     if (target && target->isHint) {  // filled by a hint since: the next open cell takes it
         for (SingleCell* c : selectedWordCells) {
-            if (!c->isHint) {
-                target = c;
-                break;
-            }
+            if (!c->isHint) return c;
         }
     }
+    return target;
+}
+
+void GridManager::PreviewTypedToken(const std::string& digits) {
+    if (previewCell_) previewCell_->ShowValue();
+    previewCell_ = nullptr;
+    SingleCell* target = TypingTarget();
+    if (digits.empty() || !target || target->isHint || isComplete || !target->valueText) return;
+    target->valueText->text.value = digits;
+    previewCell_ = target;
+}
+
+void GridManager::OnKeyboardInputValue(const std::string& token) {
+    if (previewCell_) previewCell_->ShowValue();
+    previewCell_ = nullptr;
+    SingleCell* target = TypingTarget();
     if (target && !target->isHint && !isComplete) {
         target->inputValue = token;
         target->ShowValue();

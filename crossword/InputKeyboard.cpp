@@ -1,5 +1,9 @@
-// The keyboard's shared state.
+// The keyboard's shared state and how typed keys become tokens.
 #include "crossword/InputKeyboard.h"
+
+#include <utility>
+
+#include "crossword/GridManager.h"
 
 namespace {
 InputKeyboard* instance = nullptr;
@@ -15,4 +19,26 @@ void InputKeyboard::Awake() {
 
 void InputKeyboard::OnDestroy() {
     if (instance == this) instance = nullptr;
+}
+
+void InputKeyboard::Type(const std::string& keyValue) {
+    GridManager* grid = GridManager::Instance();
+    if (!grid) return;
+    if (!grid->IsMathsTopic()) {
+        grid->OnKeyboardInputValue(keyValue);
+        return;
+    }
+    if (keyValue != kCommitKey) pendingToken += keyValue;
+    if (pendingToken.empty()) return;  // OK with nothing typed
+    if (keyValue == kCommitKey || pendingToken.size() >= kMaxTokenDigits) {
+        grid->OnKeyboardInputValue(std::exchange(pendingToken, {}));
+        return;
+    }
+    grid->PreviewTypedToken(pendingToken);
+}
+
+void InputKeyboard::CancelPending() {
+    if (pendingToken.empty()) return;
+    pendingToken.clear();
+    if (GridManager* grid = GridManager::Instance()) grid->PreviewTypedToken({});
 }

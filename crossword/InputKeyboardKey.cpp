@@ -26,7 +26,10 @@ void InputKeyboardKey::OnPointerDown() {
 void InputKeyboardKey::OnPointerUp() {
     if (!held_) return;  // dragged off, or another key was held
     Release();
-    if (GridManager* grid = GridManager::Instance()) grid->OnKeyboardInputValue(keyValue);
+    if (InputKeyboard* keyboard = InputKeyboard::Instance())
+        keyboard->Type(keyValue);
+    else if (GridManager* grid = GridManager::Instance())
+        grid->OnKeyboardInputValue(keyValue);
 }
 
 void InputKeyboardKey::OnDrag() {

@@ -134,8 +134,7 @@ void BackButtonManager::Update() {
 
 void BackButtonManager::OnBackKey() {
     if (screenList.empty() || screenList.back() == ScreenType::home) {
-        AskToLeave(GameManager::Main().isChallengeMode ? ScreenType::challengeReject
-                                                       : ScreenType::onexit);
+        AskToLeave();
         return;
     }
     const ScreenType top = screenList.back();
@@ -144,6 +143,11 @@ void BackButtonManager::OnBackKey() {
         return;
     }
     StandardAction(top);
+}
+
+void BackButtonManager::AskToLeave() {
+    AskToLeave(GameManager::Main().isChallengeMode ? ScreenType::challengeReject
+                                                   : ScreenType::onexit);
 }
 
 void BackButtonManager::AskToLeave(ScreenType registerAs) {

@@ -72,6 +72,9 @@ class BackButtonManager : public qv::Component {
 
     // Runs what the back key does now (the per-frame check calls it when the key went down).
     void OnBackKey();
+    // What the back key does with nothing open: unless a modal panel is up, asks whether to leave
+    // (the game, or during a challenge the challenge) and registers that question.
+    void AskToLeave();
 
     static std::string_view Name(ScreenType type);
 

@@ -64,6 +64,60 @@ TEST_F(CompletionTest, PauseStopsTheClockAndResumeRestartsIt) {
     EXPECT_GT(grid().capturedTime, before + 0.9f);
 }
 
+TEST_F(CompletionTest, TimeAwayCountsOnceOnAChallengersClock) {
+    GameManager::Main().isChallengeMode = true;
+    Open(PuzzleXml(OpenGrid()));
+    GridManager& g = grid();
+    // Suspended (no game time passes, as on a phone): the time away is added on return.
+    t.engine().SendApplicationPause(true);
+    t.engine().time().SetTimeScale(0);
+    const float before = g.capturedTime;
+    Settle(10);
+    t.engine().time().SetTimeScale(1);
+    t.engine().SendApplicationPause(false);
+    EXPECT_NEAR(g.capturedTime, before + 10, 1.01f);
+    // Minimised while frames go on (the desktop): the clock counted it already.
+    const float again = g.capturedTime;
+    t.engine().SendApplicationPause(true);
+    Settle(10);
+    t.engine().SendApplicationPause(false);
+    EXPECT_NEAR(g.capturedTime, again + 10, 1.01f);
+    // A resume without a pause adds nothing.
+    const float last = g.capturedTime;
+    t.engine().SendApplicationPause(false);
+    EXPECT_EQ(g.capturedTime, last);
+}
+
+TEST_F(CompletionTest, AwayFromTheGameTheOverlayCoversTheBoardAndWhatWasOpenComesBack) {
+    Open(PuzzleXml(OpenGrid()));
+    GameManager& gm = GameManager::Main();
+    auto loading = [this] { return Find("LoadingPanel")->activeSelf(); };
+    t.engine().input().ApplicationFocus(false);
+    t.Frame();
+    EXPECT_TRUE(loading());
+    EXPECT_TRUE(gm.openedPanels) << "no drawing while away";
+    Settle(LoadingPanel::kTimeLimitSeconds + 5);
+    EXPECT_FALSE(Find("NoInternetPopUp")->activeSelf()) << "no answer is awaited while away";
+    t.engine().input().ApplicationFocus(true);
+    t.Frame();
+    EXPECT_FALSE(loading());
+    EXPECT_FALSE(gm.openedPanels);
+    // The pause panel open before: it is still modal afterwards.
+    t.Tap(*Find("OnClickPause"));
+    t.engine().SendApplicationFocus(false);
+    t.engine().SendApplicationFocus(true);
+    EXPECT_TRUE(Find("PausePanel")->activeSelf());
+    EXPECT_TRUE(gm.openedPanels);
+    t.Tap(*Find("OnClickResume"));
+    // A busy overlay shown for an answer stays, with its time limit.
+    ShowLoadingPanel();
+    t.engine().SendApplicationFocus(false);
+    t.engine().SendApplicationFocus(true);
+    EXPECT_TRUE(loading());
+    Settle(LoadingPanel::kTimeLimitSeconds + 1);
+    EXPECT_TRUE(Find("NoInternetPopUp")->activeSelf());
+}
+
 TEST_F(CompletionTest, FirstCompletionPaysAndShowsYouWon) {
     GameManager::Main().total_coins = 1000;
     AnswerCoinSave(1250, 1);

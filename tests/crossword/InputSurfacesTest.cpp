@@ -193,6 +193,50 @@ TEST_F(InputSurfacesTest, KeysTypeOnReleaseAndNotWhenDraggedOff) {
     EXPECT_EQ(Value("1-2"), "A");
 }
 
+TEST_F(InputSurfacesTest, MathsKeysCommitATokenWhole) {
+    FixturePuzzle fixture;
+    fixture.size = 3;
+    fixture.grid = "#12#13#14" + std::string(6, '*');
+    fixture.letters = "#12#13#14";
+    fixture.across = {{1, "Count on by one"}};
+    Open(PuzzleXml(fixture), 0, 9);
+    auto press = [this](const char* key) {
+        t.Tap(*Find(std::string("keyboardDigits/key:") + key));
+    };
+    // Two digits make one number in one cell.
+    press("1");
+    EXPECT_EQ(Cell("1-1").valueText->text.value, "1") << "shown while it is typed";
+    EXPECT_EQ(Value("1-1"), "");
+    press("2");
+    EXPECT_EQ(Value("1-1"), "12");
+    EXPECT_EQ(grid().typingCell, &Cell("1-2"));
+    // One digit is committed with OK; OK with nothing typed does nothing.
+    press("OK");
+    EXPECT_EQ(Value("1-2"), "");
+    press("3");
+    press("OK");
+    EXPECT_EQ(Value("1-2"), "3");
+    EXPECT_EQ(grid().typingCell, &Cell("1-3"));
+    // A digit left pending when the selection moves is dropped.
+    press("1");
+    grid().OnSetSelectedCell(&Cell("1-1"));
+    EXPECT_EQ(Cell("1-3").valueText->text.value, "");
+    EXPECT_EQ(Value("1-3"), "");
+    // The last number fills the word, which holds a wrong one: it stays selected, and typed
+    // over whole it is put right and the board completes.
+    press("1");
+    press("4");
+    EXPECT_EQ(Value("1-3"), "14");
+    EXPECT_FALSE(grid().isComplete);
+    grid().OnSetSelectedCell(&Cell("1-2"));
+    EXPECT_EQ(grid().typingCell, &Cell("1-1"));
+    for (const char* key : {"1", "2", "1", "3", "1", "4"})
+        press(key);
+    EXPECT_EQ(Value("1-2"), "13");
+    EXPECT_EQ(Value("1-3"), "14");
+    EXPECT_TRUE(grid().isComplete);
+}
+
 TEST_F(InputSurfacesTest, TheBoardCameraZoomsWithinItsLimits) {
     Open(PuzzleXml(OpenGrid()));
     ZoomPanView& view = *grid().zoomPanView;

@@ -40,19 +40,27 @@ class ScreenButtonsTest : public BoardTest {
     std::vector<ScreenType>& backList() { return BackButtonManager::Instance()->screenList; }
 };
 
-TEST_F(ScreenButtonsTest, TheBoardsBackKeyEntryOnlyRemovesItself) {
+TEST_F(ScreenButtonsTest, OneBackKeyPressOnTheBoardAsksToLeave) {
     OpenSix(0);
     EXPECT_EQ(backList(), std::vector<ScreenType>{ScreenType::puzzle});
     t.Back();
-    EXPECT_TRUE(backList().empty());
-    EXPECT_EQ(XMLParser::Instance().puzzles.size(), 6u);  // the loader keeps the topic's levels
-    t.Back();                                             // nothing open: the leave question
     EXPECT_TRUE(Find("ExitConfirmation")->activeSelf());
     EXPECT_FALSE(Find("LineDrawer")->activeSelf());
-    t.Tap(*Find("OnExitNoBtnClick"));
+    EXPECT_EQ(backList(), (std::vector<ScreenType>{ScreenType::puzzle, ScreenType::onexit}));
+    EXPECT_EQ(XMLParser::Instance().puzzles.size(), 6u);  // the loader keeps the topic's levels
+    t.Back();                                             // the question closes, the board stays
     EXPECT_FALSE(Find("ExitConfirmation")->activeSelf());
     EXPECT_TRUE(Find("LineDrawer")->activeSelf());
-    EXPECT_TRUE(backList().empty());
+    EXPECT_EQ(backList(), std::vector<ScreenType>{ScreenType::puzzle});
+    t.Back();  // and the next press asks again
+    ASSERT_TRUE(Find("ExitConfirmation")->activeSelf());
+    t.Tap(*Find("OnExitNoBtnClick"));
+    EXPECT_FALSE(Find("ExitConfirmation")->activeSelf());
+    EXPECT_EQ(backList(), std::vector<ScreenType>{ScreenType::puzzle});
+    // With a modal panel up (a hint offer) the board's entry does not ask.
+    GameManager::Main().openedPanels = true;
+    BackButtonManager::Instance()->OnBackKey();
+    EXPECT_FALSE(Find("ExitConfirmation")->activeSelf());
 }
 
 TEST_F(ScreenButtonsTest, PauseRegistersWithTheBackKeyWhichResumes) {
@@ -163,7 +171,8 @@ TEST_F(ScreenButtonsTest, HomeAndMemoryModeClearTheBackKeyBlock) {
     EXPECT_EQ(t.prefs.GetInt("difficulty"), 1);
     EXPECT_EQ(Find("modeText")->text.value, "MEMORY");
     t.Back();  // the memory-mode board's back key works
-    EXPECT_TRUE(backList().empty());
+    EXPECT_TRUE(Find("ExitConfirmation")->activeSelf());
+    t.Back();
 
     UseSixLevelFile();
     CompleteWithStatus(1);

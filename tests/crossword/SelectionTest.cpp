@@ -1,6 +1,9 @@
 // Selection in both directions, judging drawn words, the reveal, typing and moving on.
 #include "tests/crossword/BoardFixture.h"
 
+#include <functional>
+
+#include "crossword/SaveGameState.h"
 #include "crossword/TextPreview.h"
 #include "session/GameManager.h"
 
@@ -203,6 +206,39 @@ TEST_F(SelectionTest, TypedLettersFillTheWordAndMoveOn) {
     EXPECT_EQ(Cell("1-2").valueText->text.color, grid().pencilColor);
 }
 
+// A word typed full with a wrong letter, and each way of putting it right once it is selected
+// again: drawing it, a hint, or typing it over.
+TEST_F(SelectionTest, AWordTypedFullButWrongStaysSelectableAndCanBePutRight) {
+    const std::vector<std::function<void()>> corrections = {
+        [this] {
+            Draw({"B", "A", "T"});
+        },
+        [this] { grid().OnGiveHintLetterForVideo(); },
+        [this] {
+            for (const char* token : {"B", "A", "T"})
+                grid().OnKeyboardInputValue(token);
+        },
+    };
+    for (size_t way = 0; way < corrections.size(); ++way) {
+        SaveGameState::Instance().DeleteState();  // each way starts on a fresh board
+        Open(PuzzleXml(OpenGrid()));
+        for (const char* token : {"B", "A", "X"})
+            grid().OnKeyboardInputValue(token);
+        ASSERT_EQ(SelectedWord(), "1-1 2-1 3-1") << "typed full, the board moves on";
+        // Two taps on 1-2 pick its down word, then its across word again; cells of ARE stay
+        // empty, so the full across word is what the second tap selects.
+        t.Tap(Cell("1-2").node());
+        t.Tap(Cell("1-2").node());
+        EXPECT_EQ(SelectedWord(), "1-1 1-2 1-3") << way << ": the wrong word stays selected";
+        Settle(1);
+        EXPECT_EQ(SelectedWord(), "1-1 1-2 1-3") << way;
+        corrections[way]();
+        Settle(2);
+        EXPECT_EQ(Value("1-3"), "T") << way;
+        EXPECT_NE(SelectedWord(), "1-1 1-2 1-3") << way << ": put right, the board moves on";
+    }
+}
+
 TEST_F(SelectionTest, TypingOverGameFilledCellsChangesNothing) {
     Open(PuzzleXml(OpenGrid()));
     Draw({"B", "A", "T"});
@@ -243,7 +279,7 @@ TEST_F(SelectionTest, GivenLettersShowAndCannotBeTypedOver) {
 TEST_F(SelectionTest, GivenLettersStayHiddenDuringTheTutorial) {
     FixturePuzzle fixture = OpenGrid();
     fixture.grid = "B!ATOREWEN";
-    GameManager::Main().tutorialInProgress = true;
+    GameManager::Main().tutorial = GameManager::Main().tutorialInProgress = true;
     Open(PuzzleXml(fixture));
     EXPECT_EQ(Value("1-2"), "A");
     EXPECT_EQ(Cell("1-2").valueText->text.value, "");
