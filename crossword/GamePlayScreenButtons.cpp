@@ -123,12 +123,13 @@ void GamePlayScreenButtons::OnClickLibrary() {
     gm.DontTakeTouch = false;
     const bool wasNew = gm.isPlayingNewLevel || gm.playerChooseNewMemoryLevel;
     const bool bonusNumber = (gm.player_chose_level + 1) % bonusGamePlayLevel == 0;
-    if (wasNew && bonusNumber && Prefs::Has(PrefKeys::hasBonusLevel) &&
+    // A scene without the quiz goes on as after any other level.
+    if (openBonusQuiz && wasNew && bonusNumber && Prefs::Has(PrefKeys::hasBonusLevel) &&
         Prefs::Get(PrefKeys::hasBonusLevel) == 1) {
         gm.openedPanels = false;
-        if (openBonusQuiz) openBonusQuiz();
         CloseBothPanels();
         Prefs::Set(PrefKeys::hasBonusLevel, 0);
+        openBonusQuiz();  // after the panels closed: the offer marks itself a modal panel
         return;
     }
     XMLParser* loader = XMLParser::Existing();

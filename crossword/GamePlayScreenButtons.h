@@ -24,7 +24,7 @@ class GamePlayScreenButtons : public qv::Component {
     qv::Node* challengeExitPanel = nullptr;  // the challenge's leave question
 
     // Screens of other parts of the game, reached through these hooks (empty: nothing happens).
-    std::function<void()> openBonusQuiz;      // the bonus quiz's offer
+    std::function<void()> openBonusQuiz;      // the bonus quiz's offer (empty: no quiz here)
     std::function<void()> showAllLevelClear;  // the end-of-topic panel
     std::function<void()> hideAllLevelClear;
     std::function<void()> closeBonusCongratulation;  // the quiz's congratulation panel

@@ -70,6 +70,14 @@ void GridManager::SetClueAreaVisible(bool visible) {
     if (description) description->alpha = visible ? 1.0f : 0.0f;
 }
 
+void GridManager::ShowGivenLetters() {
+    for (SingleCell* cell : currentPuzzleCells) {
+        if (cell->blocked || !cell->isHint || cell->inputValue.empty()) continue;
+        cell->SetValueColor(solvedColor);
+        cell->ShowValue();
+    }
+}
+
 bool GridManager::ClueAreaVisible() const {
     return descriptionBackground && descriptionBackground->activeSelf() &&
            (!description || description->alpha > 0);

@@ -174,6 +174,8 @@ class GridManager : public qv::Component {
     SingleCell* CellByName(std::string_view name) const;
     const FoundPuzzle* FoundFor(std::int32_t number) const;
     FoundPuzzle* FoundFor(std::int32_t number);
+    // Shows the level's given letters (hidden while a tutorial runs).
+    void ShowGivenLetters();
     // Shows (true) or hides the clue text area.
     void SetClueAreaVisible(bool visible);
     bool ClueAreaVisible() const;
@@ -184,6 +186,10 @@ class GridManager : public qv::Component {
     void CheckAnswer(const std::vector<std::string>& tokens);
     void OnGiveHintWord();
     void OnKeyboardInputValue(const std::string& token);
+    // Shows digits typed for a Maths token in the cell the next token goes to, without filling
+    // it; empty shows the cell's own value again.
+    void PreviewTypedToken(const std::string& digits);
+    SingleCell* TypingTarget() const;  // the cell the next typed token goes to
     void OnChnageErrorDisplay();
     void UpdateTheKeyboardInputCells();
     void OnMoveToTheNextWord();
@@ -194,6 +200,7 @@ class GridManager : public qv::Component {
     // Marks the selected word complete on its first cell in the current direction.
     void MarkSelectedWordComplete();
     bool SelectedWordFull() const;
+    bool SelectedWordSolved() const;  // every cell of the selected word holds its solution
     void SetDirection(bool across);
     void ShowDirection();  // the direction switch's caption
 
@@ -226,8 +233,11 @@ class GridManager : public qv::Component {
     void TickClock(float deltaTime);
     static std::string FormatClock(int h, int m, int s);
     static std::optional<double> ParseClock(std::string_view text);
-    void OnApplicationPause(bool paused);
-    void OnApplicationFocus(bool focused);
+    // Challenges count the time spent away on the clock.
+    void OnApplicationPause(bool paused) override;
+    // Away from the game, the loading overlay covers the board; coming back restores what was
+    // open before.
+    void OnApplicationFocus(bool focused) override;
 
     // ------------------------------------------------------------------ saved progress
     void UpdateGameState();
@@ -255,11 +265,18 @@ class GridManager : public qv::Component {
     void StartFresh();
     void WalkRun(SingleCell* cell, bool across, std::vector<SingleCell*>& run) const;
     SaveData ProgressRecord() const;
+    bool SavesProgress() const;
     void GiveHint(bool charge);
 
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // answers check it
     std::optional<SaveData> restoredRecord_;
     bool flippingSingleRun_ = false;
+    SingleCell* previewCell_ = nullptr;  // shows typed digits that are not committed yet
+    // Away from the app: the focus lost, with what was open then; the clock at a pause.
+    bool away_ = false;
+    bool openedBeforeAway_ = false;
+    bool loadingBeforeAway_ = false;
+    float capturedAtPause_ = 0;
     BackKeyRegistration backKey_{BackButtonManager::ScreenType::puzzle};
     std::uint64_t balanceListener_ = 0;
 };

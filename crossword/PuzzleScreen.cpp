@@ -18,7 +18,10 @@
 #include "crossword/Pan.h"
 #include "crossword/PanGeometry.h"
 #include "crossword/PanelRegistrations.h"
+#include "crossword/SkipTutorial.h"
 #include "crossword/TextPreview.h"
+#include "crossword/TutorialScreen.h"
+#include "crossword/TutorialScript.h"
 #include "crossword/XMLParser.h"
 #include "crossword/ZoomPanView.h"
 #include "platform/Engine.h"
@@ -249,7 +252,14 @@ void BuildKeyboard(qv::Node& root, GridManager& grid, InputKeyboard*& keyboardOu
     qv::Node& digits = keyboardNode.Add("keyboardDigits");
     for (int d = 0; d < 10; ++d)
         Key(digits, std::to_string((d + 1) % 10),
-            {-4.5f * kKeyPitch + static_cast<float>(d) * kKeyPitch, 0});
+            {-4.5f * kKeyPitch + static_cast<float>(d) * kKeyPitch, 29});
+    // A one-digit number is committed with OK; a second digit commits a two-digit one.
+    qv::Node& ok = Key(digits, InputKeyboard::kCommitKey, {0, -39});
+    ok.size.x = kKeyPitch * 3 - (kKeyPitch - kKeyWidth);
+    ok.visual.color = ui::Palette::Positive;
+    ok.text.color = ui::Palette::OnDark;
+    for (const auto& child : ok.children())
+        child->size.x = ok.size.x;
     digits.SetActive(false);
     grid.keyboardLetters = &letters;
     grid.keyboardDigits = &digits;
@@ -388,11 +398,6 @@ void BuildNotices(qv::Node& root, GamePlayScreenButtons& buttons, GridManager& g
         complete.node().SetActive(false);
         all.Hide();
     };
-    // Until the bonus quiz exists in this scene its offer goes on to the next level.
-    buttons.openBonusQuiz = [] {
-        if (XMLParser* loader = XMLParser::Existing()) loader->puzzles.clear();
-        if (PuzzleLibrary* library = PuzzleLibrary::Instance()) library->OnLoadNextPuzzle();
-    };
 }
 
 }  // namespace
@@ -422,11 +427,17 @@ PuzzleScreen BuildPuzzleScreen(qv::Node& root, CommonScreens& common) {
     BuildExitConfirmation(screen, common, grid, buttons);
     BuildLevelClear(screen, grid, buttons);
     BuildNotices(screen, buttons, grid);
-    // The board answers the back key itself: `puzzle` only takes itself off the list here (the
-    // level list it closes in the library is not in this scene).
-    common.back->SetAction(ScreenType::puzzle, [] {
-        if (BackButtonManager* back = BackButtonManager::Instance())
-            back->RemoveScreen(ScreenType::puzzle);
+    TutorialScript& tutorial = BuildTutorial(screen, grid);
+    // The board's own entry (`puzzle`; the level list it closes in the library is not in this
+    // scene): the back key asks whether to leave the level, as with nothing open, and ends a
+    // running tutorial as its skip button does.
+    TutorialScript* t = &tutorial;
+    common.back->SetAction(ScreenType::puzzle, [t] {
+        if (t->running()) {
+            if (t->skipTutorial) t->skipTutorial->Skip();
+            return;
+        }
+        if (BackButtonManager* back = BackButtonManager::Instance()) back->AskToLeave();
     });
-    return {&grid, &buttons};
+    return {&grid, &buttons, &tutorial};
 }

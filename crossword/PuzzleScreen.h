@@ -7,10 +7,12 @@
 
 class GridManager;
 class GamePlayScreenButtons;
+class TutorialScript;
 
 struct PuzzleScreen {
     GridManager* grid = nullptr;
     GamePlayScreenButtons* buttons = nullptr;
+    TutorialScript* tutorial = nullptr;
 };
 
 // Builds the puzzle screen under `root` and wires its back-key actions into `common`.

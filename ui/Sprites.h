@@ -35,6 +35,7 @@ inline constexpr std::string_view Gift = "icon:gift";  // daily bonus
 inline constexpr std::string_view Hand = "icon:hand";  // tutorial pointer
 inline constexpr std::string_view Check = "icon:check";
 inline constexpr std::string_view Share = "icon:share";  // three joined dots
+inline constexpr std::string_view Heart = "icon:heart";  // a life of the bonus quiz
 
 // Shapes.
 inline constexpr std::string_view Circle = "shape:circle";

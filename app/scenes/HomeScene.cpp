@@ -15,6 +15,7 @@
 #include "coins/CoinCredit.h"
 #include "coins/InsufficientPanel.h"
 #include "coins/WatchAdsSuccessful.h"
+#include "crossword/ReturnFromTutorial.h"
 #include "platform/Node.h"
 #include "session/FirstSceneController.h"
 #include "session/GameManager.h"
@@ -133,6 +134,8 @@ void BuildHomeScene(qv::Node& root) {
     auto& start = root.Add("StartScript").AddComponent<StartScript>();
     start.loader = &loader.node();
     start.loadingScene = &loadingScene;
+    // After the home screen is up: back from a tutorial started in Settings, Settings reopens.
+    root.Add("ReturnFromTutorial").AddComponent<ReturnFromTutorial>().settingsScreen = &settings;
 
     BuildHandleAuth(popups, common);
     // The shared popups stay above this scene's own: busy overlay, then the connection popups.

@@ -1,8 +1,13 @@
-// The "InGame" scene: the puzzle screen with its popups, the services it calls (the hand-over to
-// the next level, the coin charge of hints) and the scene's theme.
+// The "InGame" scene: the puzzle screen with its popups and tutorial, the bonus quiz, the services
+// they call (the hand-over to the next level, the coin changes) and the scene's theme.
 #include "app/scenes/Scenes.h"
 #include "backend/HandleAuth.h"
+#include "bonus/BonusGameManager.h"
+#include "bonus/BonusGameScreen.h"
 #include "coins/CoinCredit.h"
+#include "coins/UpdateCoins.h"
+#include "crossword/GamePlayScreenButtons.h"
+#include "crossword/GridManager.h"
 #include "crossword/PuzzleScreen.h"
 #include "platform/Input.h"
 #include "session/PuzzleLibrary.h"
@@ -14,7 +19,23 @@ void BuildInGameScene(qv::Node& root) {
     CommonScreens common = BuildCommonScreens(root);
     root.Add("PuzzleLibrary").AddComponent<PuzzleLibrary>();
     root.Add("CoinCredit").AddComponent<CoinCredit>();
-    BuildPuzzleScreen(root, common);
+    PuzzleScreen screen = BuildPuzzleScreen(root, common);
+    // The bonus quiz, offered by the next-level button; after it the next level opens, or the
+    // end-of-topic panel after a topic's last level.
+    BonusGameManager& quiz = BuildBonusGame(root, common);
+    GamePlayScreenButtons* buttons = screen.buttons;
+    buttons->openBonusQuiz = [&quiz] { quiz.PlayPopUp(); };
+    quiz.showCongratulation = [buttons] {
+        if (buttons->showAllLevelClear) buttons->showAllLevelClear();
+    };
+    buttons->closeBonusCongratulation = [buttons] {
+        if (buttons->hideAllLevelClear) buttons->hideAllLevelClear();
+    };
+    // The board's balance re-reads once the quiz's credit is confirmed.
+    if (screen.grid->scoreText) {
+        auto& coins = screen.grid->scoreText->AddComponent<UpdateCoins>();
+        coins.trigger = &BonusGameManager::bonusGameCoinUpdateEvent();
+    }
     // The second theme darkens the board's background with this layer, just above it; the
     // first leaves it clear.
     qv::Node& foreground = ui::Panel(root, "foreground", {0, 0},

@@ -8,6 +8,7 @@
 #include "app/scenes/Scenes.h"
 #include "backend/HandleAuth.h"
 #include "coins/CurrencyBallance.h"
+#include "crossword/CheckTutorial.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "session/AudioManager.h"
@@ -257,13 +258,17 @@ void BuildLibraryScene(qv::Node& root) {
     templates.SetActive(false);
     library.puzzleSample = &BuildLevelTemplate(templates);
     BuildModeChoice(libraryNode, library);
+    // A new player's first visit opens the tutorial; the check covers the topics meanwhile. It
+    // comes before the resume hand-off, which clears the resume flag as it starts.
+    CheckTutorial& tutorialCheck = BuildCheckTutorial(root);
     // The resume hand-off covers the topics while it waits to open the saved level.
     qv::Node& resume = ui::Panel(root, "CheckPreviousLevel", {0, 0},
                                  {qv::kCanvasWidth, qv::kCanvasHeight}, ui::Palette::Dim);
     resume.blocksPointer = true;
     ui::Label(resume, "message", "Opening your saved level...", {0, 0}, {900, 100}, 52,
               ui::Palette::OnDark);
-    resume.AddComponent<CheckPreviousLevel>();
+    CheckPreviousLevel* resuming = &resume.AddComponent<CheckPreviousLevel>();
+    tutorialCheck.resuming = [resuming] { return resuming->pending(); };
 
     BuildSettings(root, common);
     BuildSearching(*common.overlay, library);

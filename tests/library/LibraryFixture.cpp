@@ -72,6 +72,9 @@ LibraryTest::LibraryTest() {
     com::Quorvelle::Server::ServerConstants::Configure("http://backend.test", "key");
     t.prefs.SetString("userId", "1");
     t.prefs.SetString("accessToken", "token");
+    // A returning player: the library's tutorial check stays out of the way (its own tests
+    // delete this).
+    t.prefs.SetString("TutorialPlayer", "true");
     qv::SceneManager& scenes = t.engine().scenes();
     scenes.Register("Home", 1, BuildBareHome);
     scenes.Register("library", 2, BuildLibraryScene);

@@ -22,8 +22,9 @@ SIM = sim_path()
 SCENARIOS = os.path.join(ROOT, "tests/scenarios")
 
 # A fresh install from the splash to the home screen: the login screen, the guest login, and
-# the first day's bonus closed.
+# the first day's bonus closed. The player has seen the tutorial (it has scenarios of its own).
 TO_HOME = [
+    "set-pref TutorialPlayer string true",
     "idle", "wait 3", "idle",
     "expect-active LoginPanel",
     "tap LoginPanel/OnClick:1",

@@ -47,6 +47,17 @@ TEST_F(HomeSceneTest, AGuestStartsAtTheLoginScreenWithTheStoredSessionGone) {
     EXPECT_TRUE(api.Calls("user.getDetail").empty());
 }
 
+TEST_F(HomeSceneTest, BackFromATutorialStartedInSettingsTheSettingsReopenOnce) {
+    AnswerGuest();
+    GameManager::Main().returnToSettings = true;
+    OpenHomeScreen();
+    EXPECT_TRUE(IsActive("HomePanel"));
+    EXPECT_TRUE(IsActive("SettingsScreen"));
+    EXPECT_FALSE(GameManager::Main().returnToSettings);
+    OpenHomeScreen();
+    EXPECT_FALSE(IsActive("SettingsScreen"));
+}
+
 TEST_F(HomeSceneTest, ARunThatPassedStartUpShowsTheHomeScreenWithoutTheLoader) {
     Prefs::Set(PrefKeys::gameStarted, 0);
     AnswerGuest();
