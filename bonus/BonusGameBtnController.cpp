@@ -23,7 +23,7 @@ void BonusGameBtnController::SetData(bool answer, int number, std::string btnTex
     buttonNumber = number;
     btn_Name = std::move(btnText);
     if (label) label->text.value = btn_Name;
-    node().control.interactable = true;
+    answerable = true;
     Paint(kPlain, kPlainLabel);
 }
 
@@ -32,7 +32,7 @@ void BonusGameBtnController::ShowCorrect() {
 }
 
 void BonusGameBtnController::Clicked() {
-    if (!node().control.interactable || !bonusGameManager) return;
+    if (!answerable || !bonusGameManager) return;
     PlayTapSound();
     Paint(isCorrectAnswer ? kRight : kWrong, qv::Color::White());
     // The answer is in: no second tap, no time-out while the feedback shows.

@@ -30,6 +30,9 @@ class BonusGameBtnController : public qv::Component {
     qv::Node* tempImage = nullptr;  // the background (the button's own node when not set)
     qv::Node* label = nullptr;      // the option's text
     BonusGameManager* bonusGameManager = nullptr;
+    // False once an answer is in: the button ignores taps but keeps its feedback colours (a
+    // disabled control would be drawn faded).
+    bool answerable = false;
 
     // Fills the button with option `number` and shows it enabled, white with a grey label.
     void SetData(bool answer, int number, std::string btnText);

@@ -15,6 +15,7 @@
 #include "session/GameManager.h"
 #include "session/PreferenceKeys.h"
 #include "session/PuzzleLibrary.h"
+#include "session/ThemeManager.h"
 #include "ui/BackButtonManager.h"
 #include "ui/LoadingPanel.h"
 
@@ -114,6 +115,9 @@ void BonusGameManager::StartGame() {
     PlayTapSound();
     ShowPanel(playPanel, false);
     gameLife = kLives;
+    if (themeLayer)
+        themeLayer->visual.color.a =
+            GameManager::Main().currentTheme == ThemeManager::Theme2 ? 255 : 0;
     ShowPanel(bonusGamePanel, true);
     for (qv::Node* life : lifeImages)
         if (life) life->alpha = 1;
@@ -171,7 +175,7 @@ qv::Routine BonusGameManager::Countdown(int seconds) {
     // Too late: no answer counts now; the right one is shown until the next question.
     state_ = State::Feedback;
     for (BonusGameBtnController* b : buttons) {
-        b->node().control.interactable = false;
+        b->answerable = false;
         if (b->isCorrectAnswer && b->node().activeSelf()) b->ShowCorrect();
     }
     LoseLife();
@@ -192,7 +196,7 @@ void BonusGameManager::OnAnswerTapped(BonusGameBtnController& tapped) {
     state_ = State::Feedback;
     StopCountdown();
     for (qv::Node* n : node().FindAllWithTag(BonusGameBtnController::kTag))
-        n->control.interactable = false;
+        if (auto* b = n->GetComponent<BonusGameBtnController>()) b->answerable = false;
     if (!tapped.isCorrectAnswer)
         for (BonusGameBtnController* b : buttons)
             if (b->isCorrectAnswer && b->node().activeSelf()) b->ShowCorrect();

@@ -69,7 +69,8 @@ class BonusGameManager : public qv::Component {
     qv::Node* scoreText = nullptr;   // the score so far
     qv::Node* playPanel = nullptr;   // the offer
     qv::Node* bonusGamePanel = nullptr;
-    qv::Node* exitPanel = nullptr;  // the results
+    qv::Node* themeLayer = nullptr;  // darkens the quiz in the second theme
+    qv::Node* exitPanel = nullptr;   // the results
     qv::Node* finalScore = nullptr;
     qv::Node* correctAttempt = nullptr;
     qv::Node* correctScore = nullptr;

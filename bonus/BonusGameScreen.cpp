@@ -21,6 +21,7 @@ constexpr int kButtons = 4;
 constexpr float kButtonPitch = 180;
 constexpr qv::Color kTrack{18, 26, 52, 255};
 constexpr qv::Color kLostLife{255, 255, 255, 50};
+constexpr qv::Color kThemeDark{8, 10, 18, 255};  // the scenes' second-theme layer
 
 void BuildOffer(qv::Node& parent, BonusGameManager& quiz) {
     qv::Node& popup = ui::Popup(parent, "playPanel", {900, 980}, "BONUS QUIZ");
@@ -44,6 +45,9 @@ void BuildQuiz(qv::Node& parent, BonusGameManager& quiz) {
     qv::Node& panel = ui::Panel(parent, "bonusGamePanel", {0, 0},
                                 {qv::kCanvasWidth, qv::kCanvasHeight}, ui::Palette::Background);
     panel.blocksPointer = true;
+    // The second theme darkens the quiz as it darkens the board (the quiz sets its opacity).
+    quiz.themeLayer = &ui::Panel(panel, "foreground", {0, 0}, {qv::kCanvasWidth, qv::kCanvasHeight},
+                                 kThemeDark.WithAlpha(0));
     ui::Label(panel, "title", "BONUS QUIZ", {0, 820}, {900, 120}, 76, ui::Palette::Primary)
         .text.bold = true;
     quiz.questionNumber = &ui::Label(panel, "questionNumber", "", {-230, 700}, {560, 90}, 50,
@@ -65,9 +69,9 @@ void BuildQuiz(qv::Node& parent, BonusGameManager& quiz) {
     qv::Node& clock = ui::Panel(panel, "timeCircle", {440, 600}, {110, 110}, kTrack, 55);
     quiz.timeText = &ui::Label(clock, "timeText", "", {0, 0}, {100, 80}, 50, ui::Palette::OnDark);
     quiz.timeText->text.bold = true;
-    ui::Label(panel, "scoreCaption", "SCORE", {-80, 520}, {200, 60}, 36, ui::Palette::OnDark,
+    ui::Label(panel, "scoreCaption", "SCORE", {-90, 520}, {200, 60}, 36, ui::Palette::OnDark,
               qv::TextAlign::Right);
-    quiz.scoreText = &ui::Label(panel, "scoreText", "0", {60, 520}, {200, 60}, 44,
+    quiz.scoreText = &ui::Label(panel, "scoreText", "0", {130, 520}, {200, 60}, 44,
                                 ui::Palette::Primary, qv::TextAlign::Left);
     quiz.scoreText->text.bold = true;
 
@@ -120,22 +124,22 @@ void ResultRow(qv::Node& card, const ResultLine& line, float y, qv::Node** count
 }
 
 void BuildResults(qv::Node& parent, BonusGameManager& quiz) {
-    qv::Node& popup = ui::Popup(parent, "exitPanel", {900, 1120}, "QUIZ OVER");
+    qv::Node& popup = ui::Popup(parent, "exitPanel", {900, 960}, "QUIZ OVER");
     qv::Node& card = ui::CardOf(popup);
     BonusGameManager* q = &quiz;
-    ui::Label(card, "scoreCaption", "YOUR SCORE", {0, 330}, {700, 70}, 42, ui::Palette::InkSoft);
+    ui::Label(card, "scoreCaption", "YOUR SCORE", {0, 270}, {700, 70}, 42, ui::Palette::InkSoft);
     quiz.finalScore =
-        &ui::Label(card, "finalScore", "0", {0, 210}, {700, 170}, 140, ui::Palette::PrimaryDark);
+        &ui::Label(card, "finalScore", "0", {0, 150}, {700, 170}, 140, ui::Palette::PrimaryDark);
     quiz.finalScore->text.bold = true;
-    ResultRow(card, {"Right answers", "correctAttempt", "correctScore", ui::Palette::Positive}, 60,
+    ResultRow(card, {"Right answers", "correctAttempt", "correctScore", ui::Palette::Positive}, 0,
               &quiz.correctAttempt, &quiz.correctScore);
-    ResultRow(card, {"Wrong or late", "wrongAttempt", "wrongScore", ui::Palette::Negative}, -40,
+    ResultRow(card, {"Wrong or late", "wrongAttempt", "wrongScore", ui::Palette::Negative}, -100,
               &quiz.wrongAttempt, &quiz.wrongScore);
-    quiz.addCoinsButton = &ui::Button(card, "AddCoins", "COLLECT", {0, -250}, {520, 130},
+    quiz.addCoinsButton = &ui::Button(card, "AddCoins", "COLLECT", {0, -290}, {520, 130},
                                       ui::Palette::Positive, [q] { q->AddCoins(); });
 
     qv::Node& failed = card.Add("creditFailed");
-    failed.localPosition = {0, -260};
+    failed.localPosition = {0, -250};
     ui::Label(failed, "message",
               "Your coins could not be credited.\nCheck the connection and try again.", {0, 80},
               {800, 110}, 38, ui::Palette::Negative);

@@ -61,8 +61,8 @@ CheckTutorial& BuildCheckTutorial(qv::Node& parent) {
     root.blocksPointer = true;  // nothing behind it can be tapped while it waits
     ui::Label(root, "title", "HOW TO PLAY", {0, 260}, {900, 130}, 86, ui::Palette::OnDark)
         .text.bold = true;
-    ui::Label(root, "message", "Your first puzzle comes with a short guide.", {0, 120}, {900, 90},
-              44, ui::Palette::Primary);
+    ui::Label(root, "message", "Learn how to play in a few steps", {0, 120}, {900, 90}, 44,
+              ui::Palette::Primary);
     qv::Node& track = ui::Panel(root, "loaderTrack", {0, -80}, {820, 48}, {18, 26, 52, 255}, 24);
     qv::Node& bar = ui::Panel(track, "loader", {0, 0}, {820, 48}, ui::Palette::Primary, 24);
     bar.visual.fillAmount = 0;
