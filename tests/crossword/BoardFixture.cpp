@@ -55,6 +55,15 @@ FixturePuzzle OpenGrid() {
     return p;
 }
 
+FixturePuzzle MathsRow() {
+    FixturePuzzle p;
+    p.size = 3;
+    p.grid = "#12#13#14" + std::string(6, '*');
+    p.letters = "#12#13#14";
+    p.across = {{1, "Count on by one"}};
+    return p;
+}
+
 namespace {
 void BuildTestInGame(qv::Node& root) {
     CommonScreens common = BuildCommonScreens(root);

@@ -33,6 +33,8 @@ std::string Fixture(const std::string& name);
 
 // 3 x 3 without blocks: rows BAT, ORE, WEN; columns BOW, ARE, TEN.
 FixturePuzzle OpenGrid();
+// A Maths row of 3 x 3: 12 13 14 across the top, the rest blocked.
+FixturePuzzle MathsRow();
 
 class BoardTest : public ::testing::Test {
   protected:

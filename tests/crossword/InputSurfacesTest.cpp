@@ -194,12 +194,7 @@ TEST_F(InputSurfacesTest, KeysTypeOnReleaseAndNotWhenDraggedOff) {
 }
 
 TEST_F(InputSurfacesTest, MathsKeysCommitATokenWhole) {
-    FixturePuzzle fixture;
-    fixture.size = 3;
-    fixture.grid = "#12#13#14" + std::string(6, '*');
-    fixture.letters = "#12#13#14";
-    fixture.across = {{1, "Count on by one"}};
-    Open(PuzzleXml(fixture), 0, 9);
+    Open(PuzzleXml(qvtest::MathsRow()), 0, 9);
     auto press = [this](const char* key) {
         t.Tap(*Find(std::string("keyboardDigits/key:") + key));
     };

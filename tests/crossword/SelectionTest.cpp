@@ -250,12 +250,7 @@ TEST_F(SelectionTest, TypingOverGameFilledCellsChangesNothing) {
 }
 
 TEST_F(SelectionTest, MathsCluesHaveNoNumberAndCellsNoCornerNumbers) {
-    FixturePuzzle fixture;
-    fixture.size = 3;
-    fixture.grid = "#12#13#14" + std::string(6, '*');
-    fixture.letters = "#12#13#14";
-    fixture.across = {{1, "Count on by one"}};
-    Open(PuzzleXml(fixture), 0, 9);
+    Open(PuzzleXml(qvtest::MathsRow()), 0, 9);
     EXPECT_EQ(Find("clueDisplay")->text.value, "Count on by one");
     EXPECT_EQ(Cell("1-1").numberText->alpha, 0);
     EXPECT_EQ(Cell("1-1").valueText->text.fontSize, GridManager::kMathsFontSize);

@@ -6,18 +6,13 @@ again whenever content/puzzles/05-english-easy.xml changes:
 
     tests/crossword/make_level_scenario.py build/<dir>/app/quorvelle-sim
 """
-import json
 import os
-import re
-import subprocess
 import sys
-import tempfile
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from puzzle_text import ROOT, sim_path, tokens  # noqa: E402
+from puzzle_text import ROOT, run_sim, tokens  # noqa: E402
 
-SIM = sim_path()
 START = ["scene SimPlay", "idle", "wait 1", "idle"]
 
 
@@ -30,21 +25,7 @@ def level_one():
 
 def run(lines, before=None):
     """Runs `lines` on a fresh installation; with `before`, on one that ran `before` first."""
-    with tempfile.TemporaryDirectory() as data:
-        outputs = []
-        for part in ([before] if before else []) + [lines]:
-            with tempfile.NamedTemporaryFile("w", suffix=".scenario", delete=False) as f:
-                f.write("\n".join(part) + "\n")
-                name = f.name
-            try:
-                out = subprocess.run([SIM, "--seed", "7", "--data-dir", data, "--script", name],
-                                     capture_output=True, text=True, timeout=300)
-            finally:
-                os.unlink(name)
-            if out.returncode != 0:
-                sys.exit("quorvelle-sim failed:\n" + out.stderr[-2000:])
-            outputs = [json.loads(l) for l in out.stdout.splitlines() if l.startswith("{")]
-        return outputs
+    return run_sim(([before] if before else []) + [lines])
 
 
 def play(prefix, before=None, type_first=False):

@@ -17,20 +17,12 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from puzzle_text import (ROOT, board_state, cell_name, puzzle, run_sim,  # noqa: E402
-                         slots_for)
+from puzzle_text import (ROOT, TO_HOME, board_state, cell_name, puzzle,  # noqa: E402
+                         run_sim, slots_for)
 
 SCENARIOS = os.path.join(ROOT, "tests/scenarios")
 GENERATED = "# Written by tests/crossword/make_tutorial_scenarios.py from the shipped puzzle files."
 
-TO_HOME = [
-    "idle", "wait 3", "idle",
-    "expect-active LoginPanel",
-    "tap LoginPanel/OnClick:1",
-    "idle", "wait 2", "idle",
-    "tap OnOkayBtnClick",
-    "expect-active HomePanel",
-]
 # The library's check: the bar, then the tutorial board and its first panel.
 BAR_TO_BOARD = [
     "idle", "wait 0.5",

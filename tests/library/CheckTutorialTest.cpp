@@ -62,8 +62,9 @@ TEST_F(CheckTutorialTest, ChallengesResumesAndReturningPlayersGetNone) {
         EXPECT_FALSE(GameManager::Main().tutorial) << k;
         EXPECT_FALSE(GameManager::Main().tutorialInProgress) << k;
         // A resumed level opens on its board, as a normal one.
-        if (TutorialScript* tutorial = TutorialScript::tutorialScript())
+        if (TutorialScript* tutorial = TutorialScript::tutorialScript()) {
             EXPECT_EQ(tutorial->stage(), TutorialScript::Stage::None) << k;
+        }
     }
 }
 

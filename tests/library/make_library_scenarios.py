@@ -17,21 +17,14 @@ import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from puzzle_text import ROOT, sim_path, tokens  # noqa: E402
+from puzzle_text import TO_HOME as FRESH_TO_HOME  # noqa: E402
 
 SIM = sim_path()
 SCENARIOS = os.path.join(ROOT, "tests/scenarios")
 
-# A fresh install from the splash to the home screen: the login screen, the guest login, and
-# the first day's bonus closed. The player has seen the tutorial (it has scenarios of its own).
-TO_HOME = [
-    "set-pref TutorialPlayer string true",
-    "idle", "wait 3", "idle",
-    "expect-active LoginPanel",
-    "tap LoginPanel/OnClick:1",
-    "idle", "wait 2", "idle",
-    "tap OnOkayBtnClick",
-    "expect-active HomePanel",
-]
+# A fresh install from the splash to the home screen of a player who has seen the tutorial (it
+# has scenarios of its own).
+TO_HOME = ["set-pref TutorialPlayer string true"] + FRESH_TO_HOME
 # From the home screen's play button to the topics.
 TO_LIBRARY = ["tap HomePanel/OnClick:0", "idle", "wait 1", "idle", "expect-active magazinesPanel"]
 # A board opening: the scene, its answers, and the first selection a second later.

@@ -27,6 +27,18 @@ def tokens(text):
     return out
 
 
+# A fresh install from the splash to the home screen: the login screen, the guest login, and
+# the first day's bonus closed.
+TO_HOME = [
+    "idle", "wait 3", "idle",
+    "expect-active LoginPanel",
+    "tap LoginPanel/OnClick:1",
+    "idle", "wait 2", "idle",
+    "tap OnOkayBtnClick",
+    "expect-active HomePanel",
+]
+
+
 def puzzle(file_name, index):
     """Level `index` (0-based) of a shipped topic file: its side, cell tokens, pan tokens and
     solid marker, and which cells are given letters."""
