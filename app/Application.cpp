@@ -9,6 +9,7 @@
 #include "app/scenes/Scenes.h"
 #include "backend/ServerConstants.h"
 #include "platform/DevSocialSdk.h"
+#include "platform/DevPurchasing.h"
 #include "platform/Log.h"
 #include "platform/PictureStore.h"
 #include "platform/PlatformExtras.h"
@@ -44,6 +45,7 @@ Application::Application(AppOptions options, FrontEnd frontEnd)
 Application::~Application() {
     engine_.reset();  // scenes and single instances go first; they may still save preferences
     extras_.reset();
+    store_.reset();
     social_.reset();
     shareRecorder_.reset();
     pictures_.reset();
@@ -91,6 +93,7 @@ bool Application::Start(std::string* error) {
         so.listen = "127.0.0.1:0";
         so.dataDir = dataDir_;  // the server keeps its files under <data>/server/
         so.puzzlesDir = content / "puzzles";
+        so.storeCatalog = content / "store.json";
         so.appKey = options_.appKey;
         so.accessLog = std::getenv("QUORVELLE_ACCESS_LOG") != nullptr;
         server_ = std::make_unique<quorvelle::server::EmbeddedServer>(so);
@@ -126,6 +129,10 @@ bool Application::Start(std::string* error) {
     extras_->pictures = pictures_.get();
     if (!frontEnd_.share) shareRecorder_ = std::make_unique<qv::RecordingShareSheet>();
     extras_->share = frontEnd_.share ? frontEnd_.share : shareRecorder_.get();
+    // The coin store: the server's development store; this installation's store user is kept
+    // in the data folder.
+    store_ = std::make_unique<qv::DevPurchasing>(*switchable_, serverBaseUrl_, dataDir_ / "store-user");
+    extras_->purchasing = store_.get();
 
     qv::PlatformServices services;
     services.preferences = prefs_.get();

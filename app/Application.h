@@ -23,6 +23,7 @@ class FileDeviceInfo;
 class JsonLinesAnalytics;
 class DesktopShell;
 class DevSocialSdk;
+class DevPurchasing;
 class PlatformExtras;
 class ImageCodec;
 class PictureStore;
@@ -84,6 +85,7 @@ class Application {
     std::unique_ptr<qv::ImageCodec> images_;
     std::unique_ptr<qv::PictureStore> pictures_;
     std::unique_ptr<qv::RecordingShareSheet> shareRecorder_;
+    std::unique_ptr<qv::DevPurchasing> store_;  // the purchase store's stand-in
     std::unique_ptr<qv::PlatformExtras> extras_;  // the SDK stand-ins handed to the engine
     std::unique_ptr<qv::Engine> engine_;
 };

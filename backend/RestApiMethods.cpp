@@ -245,10 +245,18 @@ void RestApiMethods::UserCoinSave(int topicId, int mode, int levelId, int coins,
 
 void RestApiMethods::UserCoinUpdate(int _type, int coins, ErrorResponse errorResponse,
                                     SuccessResponse<UserCoinUpdateResponse> successResponse) {
+    UserCoinUpdate(_type, coins, std::string(), std::move(errorResponse),
+                   std::move(successResponse));
+}
+
+void RestApiMethods::UserCoinUpdate(int _type, int coins, const std::string& receipt,
+                                    ErrorResponse errorResponse,
+                                    SuccessResponse<UserCoinUpdateResponse> successResponse) {
     Attempt([&] {
         InitParams();
         AddParam(SC::TYPE, _type);
         AddParam(SC::COIN, coins);
+        if (!receipt.empty()) AddParam(SC::RECEIPT, receipt);
         AddParam(SC::METHOD_NAME, SC::M_USER_COIN_UPDATE);
         RESTApiService::Request<UserCoinUpdateResponse>(urlParams, std::move(successResponse),
                                                         std::move(errorResponse));
@@ -286,12 +294,21 @@ void RestApiMethods::ReedemCoins(const std::string& email, const std::string& ph
         AddParam(SC::M_TYPE, type);
         AddParam(SC::METHOD_NAME, SC::M_WALLET_TRANSFER);
         // Second step: the envelope undecoded, then its payload as the record; the remark
-        // becomes the record's message. The code is not looked at.
+        // becomes the record's message. A refused transfer (not enough coins, the daily limit,
+        // a wallet number the payment service does not know ...) is a failure with its code,
+        // never a transfer.
         RawCallback twoStep = [errorResponse, successResponse](const std::string& text) {
             ResponseObj envelope;
             PaytmWalletTransferResponse record;
             std::string why;
-            if (!json::DecodeText(text, envelope, &why) || !envelope.responseMsg.present ||
+            const bool readable = json::DecodeText(text, envelope, &why);
+            if (readable && envelope.responseCode != 1 && envelope.responseCode != 0) {
+                qv::Log("wallet.addMoney refused: " + std::to_string(envelope.responseCode) + " " +
+                        envelope.responseInfo);
+                RESTApiService::_InvokeFailure(errorResponse, envelope.responseCode);
+                return;
+            }
+            if (!readable || envelope.responseCode != 1 || !envelope.responseMsg.present ||
                 !json::DecodeText(envelope.responseMsg.text, record, &why)) {
                 qv::Log("wallet.addMoney answer could not be decoded: " +
                         (why.empty() ? std::string("no payload") : why));

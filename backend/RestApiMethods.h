@@ -70,6 +70,10 @@ class RestApiMethods : public ServerData::BaseService {
                       SuccessResponse<UserCoinSaveResponse> successResponse);
     void UserCoinUpdate(int _type, int coins, ErrorResponse errorResponse,
                         SuccessResponse<UserCoinUpdateResponse> successResponse);
+    // The credit of a bought coin pack: type 1 with the store's `receipt` after `coin`.
+    void UserCoinUpdate(int _type, int coins, const std::string& receipt,
+                        ErrorResponse errorResponse,
+                        SuccessResponse<UserCoinUpdateResponse> successResponse);
     void DailyReward(ErrorResponse errorResponse,
                      SuccessResponse<UserDailyRewardResponse> successResponse);
     void TransferStatus(int transactionID, ErrorResponse errorResponse,

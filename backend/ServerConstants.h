@@ -74,6 +74,7 @@ class ServerConstants {
     static constexpr std::string_view FB_PROFILE_PIC = "profile_picture";
     static constexpr std::string_view FRIEND_USER_ID = "friend_user_id";
     static constexpr std::string_view COIN = "coin";
+    static constexpr std::string_view RECEIPT = "receipt";  // the store's receipt of a coin pack
     static constexpr std::string_view CHALLENGE_TIME = "challenge_time";
     static constexpr std::string_view GAME_TIME = "game_time";
     static constexpr std::string_view PUZZLE_ID = "puzzle_id";

@@ -1,6 +1,8 @@
 // The not-enough-coins panel.
 #include "coins/InsufficientPanel.h"
 
+#include "coins/StoreLinks.h"
+
 #include "session/AudioManager.h"
 #include "session/GameManager.h"
 #include "ui/BackButtonManager.h"
@@ -38,11 +40,12 @@ InsufficientPanel& BuildInsufficientPanel(qv::Node& parent, CommonScreens& commo
     ui::Panel(card, "coinIcon", {0, 110}, {140, 140}, ui::Palette::Primary).visual.sprite =
         std::string(Sprites::Coin);
     ui::Label(card, "message",
-              "A challenge needs at least 100 coins.\nPlay levels to earn more coins.", {0, -60},
+              "A challenge needs at least 100 coins.\nPlay levels or buy coins.", {0, -50},
               {760, 160}, 40, ui::Palette::InkSoft);
     auto& screen = popup.AddComponent<InsufficientPanel>();
-    ui::Button(card, "OnCloseClick", "OK", {0, -240}, {360, 120}, ui::Palette::Primary,
+    ui::Button(card, "OnCloseClick", "OK", {-190, -240}, {320, 120}, ui::Palette::Primary,
                [&screen] { screen.OnCloseClick(); });
+    AddCoinStoreLink(card, {190, -240}, {320, 120}, [&screen] { screen.OnCloseClick(); });
     AddScreen(common, screen);
     common.back->SetPanel(BackButtonManager::ScreenType::insufficientCoin, &popup);
     return screen;

@@ -1,5 +1,6 @@
-// InsufficientPanel: says the balance is too low to start a challenge. While shown it marks a
-// modal panel open and is registered with the back key as `insufficientCoin`.
+// InsufficientPanel: says the balance is too low to start a challenge, with a link to the coin
+// store. While shown it marks a modal panel open and is registered with the back key as
+// `insufficientCoin`.
 #pragma once
 
 #include "ui/BaseUIScreen.h"
@@ -16,6 +17,6 @@ class InsufficientPanel : public BaseUIScreen {
     bool registered_ = false;
 };
 
-// Builds the panel (root "InsufficientPanel", button "OnCloseClick") under `parent` and registers
-// it with the scene's screens and back key.
+// Builds the panel (root "InsufficientPanel", buttons "OnCloseClick" and "OpenCoinStore") under
+// `parent` and registers it with the scene's screens and back key.
 InsufficientPanel& BuildInsufficientPanel(qv::Node& parent, CommonScreens& common);

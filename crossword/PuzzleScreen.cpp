@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string>
 
+#include "coins/StoreLinks.h"
 #include "crossword/GamePlayScreenButtons.h"
 #include "crossword/GridManager.h"
 #include "crossword/InputKeyboard.h"
@@ -285,12 +286,15 @@ void BuildHintPanels(qv::Node& root, CommonScreens& common, GridManager& grid) {
     grid.hintPopup = &popup;
     common.back->SetPanel(ScreenType::hint, &popup);
 
-    qv::Node& insufficient = ui::Popup(root, "insufficientPane", {860, 560}, "Not enough coins");
+    qv::Node& insufficient = ui::Popup(root, "insufficientPane", {860, 880}, "Not enough coins");
     insufficient.AddComponent<InsufficientPaneManager>();
     qv::Node& icard = ui::CardOf(insufficient);
-    ui::Label(icard, "message", "A hint costs 25 coins.", {0, 40}, {760, 120}, 40,
+    ui::Label(icard, "message", "A hint costs 25 coins.", {0, 230}, {760, 100}, 40,
               ui::Palette::InkSoft);
-    ui::Button(icard, "OnCloseInsufficientPane", "OK", {0, -170}, {360, 120}, ui::Palette::Primary,
+    // More coins without leaving the level: a quick purchase, or the coin store.
+    AddQuickBuy(icard, {0, 100}, {640, 120});
+    AddCoinStoreLink(icard, {0, -120}, {640, 110}, [&grid] { grid.OnCloseInsufficientPane(); });
+    ui::Button(icard, "OnCloseInsufficientPane", "OK", {0, -300}, {360, 120}, ui::Palette::Primary,
                [&grid] { grid.OnCloseInsufficientPane(); });
     grid.insufficientPane = &insufficient;
 }

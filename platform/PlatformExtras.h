@@ -5,6 +5,7 @@
 
 namespace qv {
 
+class Purchasing;
 class Social;
 class ImageCodec;
 class PictureStore;
@@ -12,6 +13,7 @@ class ShareSheet;
 
 class PlatformExtras {
   public:
+    Purchasing* purchasing = nullptr;  // the in-app-purchase store (coin packs)
     Social* social = nullptr;  // the social network (log-in, Graph reads)
 
     // Players' pictures: decoding and encoding, and the pictures the renderer can show.

@@ -24,6 +24,7 @@ inline constexpr std::string_view kStake = "stake";
 inline constexpr std::string_view kRefund = "refund";
 inline constexpr std::string_view kPayout = "payout";
 inline constexpr std::string_view kWallet = "wallet";
+inline constexpr std::string_view kPurchase = "purchase";  // a coin pack bought in the store
 }  // namespace ledger_kind
 
 // Moves `amount` coins (negative = debit). Returns the new balance, or nullopt (nothing

@@ -4,6 +4,7 @@
 #include "server/ApiRequest.h"
 #include "server/CoinLedger.h"
 #include "server/DatabasePool.h"
+#include "server/StoreReceipt.h"
 
 namespace quorvelle::server {
 namespace {
@@ -14,8 +15,24 @@ nlohmann::json CoinAnswer(std::int64_t userId, std::int64_t amount, std::int64_t
 
 }  // namespace
 
-bool CoinService::ReceiptIsValid(const ApiCall&) {
-    return false;
+bool CoinService::ReceiptIsValid(Database& db, const ApiCall& call, std::int64_t coins) {
+    const std::string* text = call.params.Find("receipt");
+    if (!text || text->empty() || text->size() > kMaxReceiptBytes || !context_.storeKey)
+        return false;
+    const std::optional<Receipt> receipt = VerifyReceipt(*context_.storeKey, *text);
+    if (!receipt) return false;
+    const StoreProduct* product = context_.store.Find(receipt->productId);
+    if (!product || product->type != "consumable" || receipt->coins != coins ||
+        receipt->account != call.userId)
+        return false;
+    auto st = db.Prepare(
+        "INSERT INTO store_receipts (transaction_id, user_id, product_id, coins, credited_at) "
+        "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (transaction_id) DO NOTHING");
+    st.BindAll(receipt->transactionId, call.userId, receipt->productId, coins, call.now);
+    st.Run();
+    if (db.Changes() == 0)
+        throw ApiError{code::kNothingToGive, "this receipt was credited before"};
+    return true;
 }
 
 ApiReply CoinService::Update(const ApiCall& call) {
@@ -31,10 +48,10 @@ ApiReply CoinService::Update(const ApiCall& call) {
             case 1:
                 if (coin == 0 || coin < -kMaxAdjustment || coin > kMaxAdjustment)
                     throw ApiError{code::kInvalid, "coin is not a valid adjustment"};
-                if (coin > 0 && !ReceiptIsValid(call))
+                if (coin > 0 && !ReceiptIsValid(*db, call, coin))
                     throw ApiError{code::kInvalid, "a credit needs a valid store receipt"};
                 amount = coin;
-                kind = ledger_kind::kAdjust;
+                kind = coin > 0 ? ledger_kind::kPurchase : ledger_kind::kAdjust;
                 break;
             case 2: {
                 auto st = db->Prepare("SELECT last_video_at FROM users WHERE id = ?1");

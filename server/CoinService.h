@@ -3,6 +3,7 @@
 // with its ledger row.
 #pragma once
 
+#include "server/Database.h"
 #include "server/Envelope.h"
 #include "server/ServerContext.h"
 
@@ -24,9 +25,12 @@ class CoinService {
     ApiReply Update(const ApiCall& call);
     ApiReply DailyReward(const ApiCall& call);
 
-    // Whether a positive adjustment carries a valid store receipt. No store is connected yet,
-    // so no receipt is valid and a credit through type 1 is refused.
-    static bool ReceiptIsValid(const ApiCall& call);
+    // Whether a positive adjustment of `coins` carries a valid store receipt (`receipt`): signed
+    // by the store key, for a consumable of the store's catalogue, for exactly `coins`, for the
+    // caller's account. A valid receipt is recorded as used in the same write transaction
+    // (inside `db`), so it credits once; one used before throws ApiError 230 and changes
+    // nothing.
+    bool ReceiptIsValid(Database& db, const ApiCall& call, std::int64_t coins);
 
   private:
     ServerContext& context_;

@@ -125,10 +125,22 @@ bool EmbeddedServer::Start(std::string* error) {
                                  ? std::filesystem::path(QUORVELLE_CONTENT_DIR) / "puzzles"
                                  : o.puzzlesDir;
         context->catalog = PuzzleCatalog::Load(puzzles, &warnings);
+        context->store = StoreProducts::Load(
+            o.storeCatalog.empty() ? std::filesystem::path(QUORVELLE_CONTENT_DIR) / "store.json"
+                                   : o.storeCatalog,
+            &warnings);
         if (o.accessLog)
             for (const auto& warning : warnings)
                 LogLine("warning: " + warning);
         if (!context->ads.Load(o.adsDir, error)) return false;
+        // The receipt key: a deployment's setting, or made once for this data folder. Only its
+        // file's name is ever logged.
+        const auto keyFile = o.storeKey.empty() ? context->dataDir / "store-key.pem" : o.storeKey;
+        bool created = false;
+        context->storeKey = StoreKey::LoadOrCreate(keyFile, &created, error);
+        if (!context->storeKey) return false;
+        if (created && o.accessLog) LogLine("store key generated in " + keyFile.string());
+        context->devStoreSells = o.devStore == "on" || (o.devStore == "auto" && IsLoopback(host));
         context->push.Open(*context->db);
 
         s.context = std::move(context);

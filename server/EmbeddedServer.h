@@ -21,6 +21,9 @@ struct ServerOptions {                      // every field mirrors one flag of q
     std::string versionAndroid = "1.3.5", versionIos = "1.3.5";
     std::filesystem::path tlsCert, tlsKey;
     std::function<std::int64_t()> clock;  // unix seconds; empty = system clock (tests inject)
+    std::filesystem::path storeCatalog;   // empty = the shipped content/store.json
+    std::filesystem::path storeKey;       // empty = <data>/server/store-key.pem (made if absent)
+    std::string devStore = "auto";        // "on", "off", "auto" (on for loopback addresses)
     bool accessLog = true;                // access log lines to stderr
 };
 

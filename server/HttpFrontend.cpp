@@ -2,6 +2,7 @@
 #include "server/HttpFrontend.h"
 
 #include "server/AccessLog.h"
+#include "server/DevStore.h"
 #include "server/ElasticThreadPool.h"
 #include "server/Envelope.h"
 #include "server/Text.h"
@@ -210,6 +211,8 @@ void HttpFrontend::Install() {
         if (!messages) return JsonError(res, 400, "unknown push token");
         res.set_content(Dump({{"messages", *messages}}), "application/json");
     });
+
+    InstallDevStore(http, context_);
 
     http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
         requestStart = std::chrono::steady_clock::now();

@@ -1,6 +1,7 @@
 // The HTTP side of the server: the API endpoint (GET with a query, POST with a multipart
-// form), stored pictures, house-ad media, the development social network and push channel,
-// the access log. Bind() then Serve() on a thread of the caller's; Stop() from any thread.
+// form), stored pictures, house-ad media, the development social network, push channel and
+// store (DevStore), the access log. Bind() then Serve() on a thread of the caller's; Stop()
+// from any thread.
 #pragma once
 
 #include "server/ApiDispatcher.h"

@@ -146,6 +146,27 @@ INSERT INTO regions (name, ad_found, ad_found_message) VALUES
     ('Tamil Nadu', 0, 'No ads in your region yet'),
     ('West Bengal', 0, 'No ads in your region yet');
 )sql",
+    // 2: the development store's sales, and the receipts coin.update has credited (each once).
+    R"sql(
+CREATE TABLE store_sales (
+    transaction_id TEXT PRIMARY KEY,
+    store_user     TEXT NOT NULL,
+    account        INTEGER NOT NULL,
+    product_id     TEXT NOT NULL,
+    receipt        TEXT NOT NULL,
+    created_at     INTEGER NOT NULL,
+    consumed_at    INTEGER
+);
+CREATE INDEX store_sales_open ON store_sales(store_user, consumed_at);
+
+CREATE TABLE store_receipts (
+    transaction_id TEXT PRIMARY KEY,
+    user_id        INTEGER NOT NULL REFERENCES users(id),
+    product_id     TEXT NOT NULL,
+    coins          INTEGER NOT NULL,
+    credited_at    INTEGER NOT NULL
+);
+)sql",
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
 // What every part of the running server shares: the options, the resolved folders, the
-// database pool, the content catalogue, the house ads, the push channel and the clock.
+// database pool, the content catalogue, the house ads, the push channel, the store and the clock.
 // Built by EmbeddedServer::Start() before the first request and torn down after the last.
 #pragma once
 
@@ -8,6 +8,8 @@
 #include "server/EmbeddedServer.h"
 #include "server/PushChannel.h"
 #include "server/PuzzleCatalog.h"
+#include "server/StoreKey.h"
+#include "server/StoreProducts.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -24,6 +26,11 @@ struct ServerContext {
     PuzzleCatalog catalog;
     AdCatalog ads;
     PushChannel push;
+    // The store: its signing key (receipts), its catalogue, and whether the development store
+    // sells (loopback servers, or when asked).
+    std::unique_ptr<StoreKey> storeKey;
+    StoreProducts store;
+    bool devStoreSells = false;
 
     std::int64_t Now() const;
 };

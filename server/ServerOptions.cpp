@@ -30,6 +30,12 @@ constexpr Flag kFlags[] = {
     {"version-ios", "QUORVELLE_VERSION_IOS", "V", "current iOS version (default 1.3.5)"},
     {"tls-cert", "QUORVELLE_TLS_CERT", "FILE", "TLS certificate (PEM), with --tls-key"},
     {"tls-key", "QUORVELLE_TLS_KEY", "FILE", "TLS private key (PEM), with --tls-cert"},
+    {"store-catalog", "QUORVELLE_STORE_CATALOG", "FILE",
+     "coin store products (default the shipped content/store.json)"},
+    {"store-key", "QUORVELLE_STORE_KEY", "FILE",
+     "store receipt key, Ed25519 PEM (default <data>/server/store-key.pem, made if absent)"},
+    {"dev-store", "QUORVELLE_DEV_STORE", "on|off|auto",
+     "serve the development store (default auto: on loopback addresses only)"},
 };
 
 bool Apply(ServerOptions& options, std::string_view name, const std::string& value,
@@ -63,6 +69,16 @@ bool Apply(ServerOptions& options, std::string_view name, const std::string& val
         options.tlsCert = value;
     } else if (name == "tls-key") {
         options.tlsKey = value;
+    } else if (name == "store-catalog") {
+        options.storeCatalog = value;
+    } else if (name == "store-key") {
+        options.storeKey = value;
+    } else if (name == "dev-store") {
+        if (value != "on" && value != "off" && value != "auto") {
+            *error = "--dev-store needs on, off or auto";
+            return false;
+        }
+        options.devStore = value;
     }
     return true;
 }
@@ -80,7 +96,9 @@ std::string UsageText() {
         "usage: quorvelle-server [--listen HOST:PORT] [--data-dir DIR] [--puzzles DIR] [--ads "
         "DIR]\n"
         "                        [--app-key KEY] [--start-coins N] [--version-android V]\n"
-        "                        [--version-ios V] [--tls-cert FILE --tls-key FILE]\n\n";
+        "                        [--version-ios V] [--tls-cert FILE --tls-key FILE]\n"
+        "                        [--store-catalog FILE] [--store-key FILE] [--dev-store on|off|auto]"
+        "\n\n";
     for (const auto& flag : kFlags) {
         std::string left = std::string("  --") + flag.name + " " + flag.value;
         if (left.size() < 28) left.resize(28, ' ');

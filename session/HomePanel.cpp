@@ -5,6 +5,7 @@
 #include "backend/RestApiMethods.h"
 #include "coins/CurrencyBallance.h"
 #include "coins/CurrencyController.h"
+#include "coins/PurchaseController.h"
 #include "coins/WatchAdsSuccessful.h"
 #include "platform/Log.h"
 #include "session/AudioManager.h"
@@ -76,6 +77,9 @@ void HomePanel::OnScreenEnabled() {
     RequestDailyReward();
     OpenChallengePopUp();
     RetryLevelReward();
+    // Coin packs bought earlier whose credit did not reach the server are sent again.
+    if (PurchaseController* purchases = PurchaseController::instance())
+        purchases->RetryPendingCredits();
     RefreshContinueButton();
 }
 

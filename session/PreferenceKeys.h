@@ -43,6 +43,11 @@ inline constexpr IntKey CoinsCredited{"CoinsCredited", 0};    // first-launch st
 inline constexpr IntKey IsButtonActive{"IsButtonActive", 1};  // free-coins video available
 inline constexpr StringKey NextAdTime{"NextAdTime", "null"};  // end of the free-coins rest
 inline constexpr IntKey transactionid{"transactionid", 0};    // last coins-to-cash transaction
+// Coin packs bought and not yet credited by the server: a JSON list written by PendingPurchases.
+inline constexpr StringKey pendingPurchases{"pendingPurchases", ""};
+// The wallet details of the last coins-to-cash request, offered again on the redeem screen.
+inline constexpr StringKey walletEmail{"walletEmail", ""};
+inline constexpr StringKey walletMobile{"walletMobile", ""};
 
 // --- puzzles and progress
 inline constexpr IntKey difficulty{"difficulty", 0};      // 0 normal, 1 memory mode

@@ -7,6 +7,7 @@
 #include "backend/RestApiMethods.h"
 #include "coins/CoinCredit.h"
 #include "coins/CurrencyController.h"
+#include "coins/StoreLinks.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
@@ -227,6 +228,11 @@ void SettingsScreen::OnBackButtonPressed() {
     Deactivate();
 }
 
+void SettingsScreen::OpenRedeemPanel() {
+    PlayTapSound();
+    if (ScreenManager* screens = ScreenManager::Instance()) screens->ActivateScreen("RedeemPanel");
+}
+
 void SettingsScreen::OnClickClose() {
     if (!IsScreenEnabled()) return;
     PlayTapSound();
@@ -390,13 +396,15 @@ SettingsScreen& BuildSettingsScreen(qv::Node& parent, CommonScreens& common) {
     qv::Node& info = ui::Button(card, "OnClickInfo", "ABOUT", {215, -260}, {390, 120},
                                 ui::Palette::Secondary, [s] { s->OnClickInfo(); });
     (void)info;
-    qv::Node& account = ui::Button(card, "HandleLoginLogout", "", {0, -430}, {800, 130},
+    qv::Node& account = ui::Button(card, "HandleLoginLogout", "", {0, -400}, {800, 120},
                                    ui::Palette::Primary, [s] { s->HandleLoginLogout(); });
     screen.logOutBtn =
         &ui::Label(account, "logOutBtn", "log out", {0, 0}, {700, 100}, 52, ui::Palette::OnDark);
     screen.logOutBtn->text.bold = true;
+    ui::Button(card, "OpenRedeemPanel", "COINS TO CASH", {0, -540}, {800, 110},
+               ui::Palette::Secondary, [s] { s->OpenRedeemPanel(); });
     screen.version =
-        &ui::Label(card, "version", "", {0, -630}, {700, 60}, 32, ui::Palette::InkSoft);
+        &ui::Label(card, "version", "", {0, -650}, {700, 60}, 32, ui::Palette::InkSoft);
 
     // The info panel: any touch closes it.
     qv::Node& infoPanel = ui::Button(root, "infoPanel", "", {0, 0}, {1080, 1920}, ui::Palette::Dim,
@@ -429,8 +437,9 @@ SettingsScreen& BuildSettingsScreen(qv::Node& parent, CommonScreens& common) {
     screen.successPanel = &success;
     qv::Node& fail = SmallPopup(root, "failPanel", "Not enough coins",
                                 "You need 1000 coins to unlock\nthe night theme.", {860, 600});
-    ui::Button(ui::CardOf(fail), "CloseFailPanel", "OK", {0, -200}, {320, 120},
+    ui::Button(ui::CardOf(fail), "CloseFailPanel", "OK", {-190, -200}, {320, 120},
                ui::Palette::Primary, [s] { s->CloseFailPanel(); });
+    AddCoinStoreLink(ui::CardOf(fail), {190, -200}, {320, 120}, [s] { s->CloseFailPanel(); });
     screen.failPanel = &fail;
 
     AddScreen(common, screen);

@@ -1,5 +1,6 @@
 // SettingsScreen: sound, music, play mode and colour theme switches (the second theme is bought
-// once for 1000 coins), the info panel, the version, the tutorial, and the log-in/log-out button.
+// once for 1000 coins; short of coins, a link leads to the coin store), the info panel, the
+// version, the tutorial, the log-in/log-out button and the way to turn coins into cash.
 // While shown it is registered with the back key as `settings`. A screen of the Home scene; the
 // library may carry one too.
 #pragma once
@@ -57,6 +58,7 @@ class SettingsScreen : public BaseUIScreen {
     void OnClickInfo();                   // opens or closes the info panel
     void OnBackButtonPressed() override;  // tap sound, isGameBegin = 1, hidden
     void OnClickClose();
+    void OpenRedeemPanel();  // coins to cash
     void OpenTutorial();
     void HandleLoginLogoutText();
     void HandleLoginLogout();

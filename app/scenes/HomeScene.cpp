@@ -13,7 +13,10 @@
 #include "app/scenes/Scenes.h"
 #include "backend/HandleAuth.h"
 #include "coins/CoinCredit.h"
+#include "coins/IAPPanel.h"
 #include "coins/InsufficientPanel.h"
+#include "coins/PaytmSuccess.h"
+#include "coins/RedeemPanel.h"
 #include "coins/WatchAdsSuccessful.h"
 #include "crossword/ReturnFromTutorial.h"
 #include "platform/Node.h"
@@ -136,6 +139,11 @@ void BuildHomeScene(qv::Node& root) {
     start.loadingScene = &loadingScene;
     // After the home screen is up: back from a tutorial started in Settings, Settings reopens.
     root.Add("ReturnFromTutorial").AddComponent<ReturnFromTutorial>().settingsScreen = &settings;
+
+    // The coin store (the store button, the shortage links) and coins to cash (from the settings).
+    BuildIAPPanel(popups, common);
+    BuildRedeemPanel(popups, common);
+    BuildPaytmSuccess(popups, common);
 
     BuildHandleAuth(popups, common);
     // The shared popups stay above this scene's own: busy overlay, then the connection popups.

@@ -5,6 +5,7 @@
 #include "bonus/BonusGameManager.h"
 #include "bonus/BonusGameScreen.h"
 #include "coins/CoinCredit.h"
+#include "coins/IAPPanel.h"
 #include "coins/UpdateCoins.h"
 #include "crossword/GamePlayScreenButtons.h"
 #include "crossword/GridManager.h"
@@ -20,6 +21,7 @@ void BuildInGameScene(qv::Node& root) {
     root.Add("PuzzleLibrary").AddComponent<PuzzleLibrary>();
     root.Add("CoinCredit").AddComponent<CoinCredit>();
     PuzzleScreen screen = BuildPuzzleScreen(root, common);
+    BuildIAPPanel(root, common);  // the hint shortage's store link
     // The bonus quiz, offered by the next-level button; after it the next level opens, or the
     // end-of-topic panel after a topic's last level.
     BonusGameManager& quiz = BuildBonusGame(root, common);

@@ -8,6 +8,9 @@
 #include "app/scenes/Scenes.h"
 #include "backend/HandleAuth.h"
 #include "coins/CurrencyBallance.h"
+#include "coins/IAPPanel.h"
+#include "coins/PaytmSuccess.h"
+#include "coins/RedeemPanel.h"
 #include "crossword/CheckTutorial.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -271,6 +274,10 @@ void BuildLibraryScene(qv::Node& root) {
     tutorialCheck.resuming = [resuming] { return resuming->pending(); };
 
     BuildSettings(root, common);
+    // Above the settings, below the shared popups: the coin store and coins to cash.
+    BuildIAPPanel(root, common);
+    BuildRedeemPanel(root, common);
+    BuildPaytmSuccess(root, common);
     BuildSearching(*common.overlay, library);
     BuildHandleAuth(*common.overlay, common);
 

@@ -8,6 +8,10 @@
 #include "backend/RESTApiConnector.h"
 #include "backend/RESTApiService.h"
 #include "coins/AdTimer.h"
+#include "coins/InAppManager.h"
+#include "coins/PurchaseController.h"
+#include "coins/PurchaseScript.h"
+#include "coins/StoreScreen.h"
 #include "session/AudioManager.h"
 
 void RegisterScenes(qv::SceneManager& scenes) {
@@ -27,5 +31,10 @@ void CreatePersistentObjects(qv::Node& persistentRoot) {
     // The sign-in dialog first: the social controller hands the network's prompt to it.
     BuildSocialSignInDialog(persistentRoot);
     persistentRoot.Add("FbScript").AddComponent<FbScript>();
+    // The store's dialog first: the store script hands it to the store.
+    BuildStoreScreen(persistentRoot);
+    persistentRoot.Add("PurchaseScript").AddComponent<PurchaseScript>();
+    persistentRoot.Add("PurchaseController").AddComponent<PurchaseController>();
+    persistentRoot.Add("InAppManager").AddComponent<InAppManager>();
     // The theme manager joins them when the first themed scene starts (ThemeController::Start).
 }

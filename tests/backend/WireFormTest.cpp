@@ -98,6 +98,9 @@ TEST_F(WireFormTest, EveryMethodSendsItsParametersInWireOrder) {
          auth + "&topic_id=6&level_id=4&mode_id=1&coin=250&methodName=coin.save"},
         {"coin.update", [](auto& m) { m.UserCoinUpdate(1, -1000, nullptr, nullptr); },
          auth + "&type=1&coin=-1000&methodName=coin.update"},
+        {"coin.update: a coin pack's receipt after the amount",
+         [](auto& m) { m.UserCoinUpdate(1, 500, "qv1.ab-_.c", nullptr, nullptr); },
+         auth + "&type=1&coin=500&receipt=qv1.ab-_.c&methodName=coin.update"},
         {"dailyReward.get", [](auto& m) { m.DailyReward(nullptr, nullptr); },
          auth + "&methodName=dailyReward.get"},
         {"wallet.getStatus", [](auto& m) { m.TransferStatus(0, nullptr, nullptr); },
@@ -198,8 +201,8 @@ TEST_F(WireFormTest, AFailedUploadIsLogged) {
 }
 
 TEST_F(WireFormTest, RedeemingDecodesThePayloadInASecondStep) {
-    server.AnswerApi(200, R"({"responseCode":251,"responseInfo":"Transfer limit reached",
-        "responseMsg":{"Type":1,"Order_id":"A-9","status":"FAILED","Transaction_id":31,
+    server.AnswerApi(200, R"({"responseCode":1,"responseInfo":"10 rs will be credited",
+        "responseMsg":{"Type":1,"Order_id":"A-9","status":"ACCEPTED","Transaction_id":31,
                        "Total_coin":4200,"TransactionMsg":"ignored"}})");
     std::vector<PaytmWalletTransferResponse> got;
     RestApiMethods::getInstance().ReedemCoins(
@@ -210,10 +213,26 @@ TEST_F(WireFormTest, RedeemingDecodesThePayloadInASecondStep) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].Type, 1);
     EXPECT_EQ(got[0].Order_id, "A-9");
-    EXPECT_EQ(got[0].Status, "FAILED");
+    EXPECT_EQ(got[0].Status, "ACCEPTED");
     EXPECT_EQ(got[0].Transaction_id, 31);
     EXPECT_EQ(got[0].Total_coin, 4200);
-    EXPECT_EQ(got[0].TransactionMsg, "Transfer limit reached");
+    EXPECT_EQ(got[0].TransactionMsg, "10 rs will be credited");
+
+    // A refused transfer is a failure with the server's code, never a transfer, even when the
+    // answer carries a payload.
+    for (int code : {250, 251, 252, 211}) {
+        SCOPED_TRACE(code);
+        failures.clear();
+        got.clear();
+        server.AnswerApi(200, R"({"responseCode":)" + std::to_string(code) +
+                                  R"(,"responseInfo":"no","responseMsg":{"Transaction_id":31}})");
+        RestApiMethods::getInstance().ReedemCoins(
+            "a@b.c", "9876543210", 1, RecordFailure(),
+            [&](const PaytmWalletTransferResponse& r) { got.push_back(r); });
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(failures, std::vector<int>{code});
+        EXPECT_TRUE(got.empty());
+    }
 
     // An answer it cannot read is a failure of -1, not a crash or a success.
     for (const char* body : {"garbage", R"({"responseCode":1})", R"({"responseMsg":[1]})",

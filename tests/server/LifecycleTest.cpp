@@ -1,6 +1,7 @@
 // Start, stop and restart of the embedded server, its start-up checks, and the stand-alone
 // quorvelle-server started as other programs start it (flags, environment, SIGTERM).
 #include "ServerFixture.h"
+#include "server/Schema.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -23,7 +24,7 @@ TEST_F(LifecycleTest, DataSurvivesARestart) {
     StartServer(BaseOptions());
     EXPECT_EQ(Coins(p), 1250);
     EXPECT_EQ(As(p, "dailyReward.get")["responseCode"], 230);
-    EXPECT_EQ(DbScalar("PRAGMA user_version"), 1);
+    EXPECT_EQ(DbScalar("PRAGMA user_version"), SchemaVersion());
 }
 
 TEST_F(LifecycleTest, StartRefusesUnsafeOrBrokenSettings) {
@@ -160,6 +161,16 @@ TEST_F(LifecycleTest, StandAloneServerTakesFlagsAndEnvironmentAndStopsOnSigterm)
     EXPECT_EQ(text.find(token), std::string::npos) << text;
     EXPECT_EQ(text.find("27182"), std::string::npos) << text;
     EXPECT_NE(text.find("access_token=***"), std::string::npos) << text;
+    // The store key was made into the data folder; only its file name is logged.
+    const auto keyFile = data / "server" / "store-key.pem";
+    EXPECT_NE(text.find("store key generated in " + keyFile.string()), std::string::npos) << text;
+    std::ifstream keyIn(keyFile);
+    std::string keyLine;
+    while (std::getline(keyIn, keyLine)) {
+        if (keyLine.find("-----") != std::string::npos) continue;
+        EXPECT_EQ(text.find(keyLine), std::string::npos) << "the key reached the log";
+    }
+    EXPECT_EQ(text.find("PRIVATE KEY"), std::string::npos) << text;
     // The database was closed cleanly: no write-ahead log is left behind.
     EXPECT_FALSE(std::filesystem::exists(data / "server" / "quorvelle.sqlite-wal"));
 }

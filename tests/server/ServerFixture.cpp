@@ -50,6 +50,7 @@ ServerOptions ServerFixture::BaseOptions() const {
     options.listen = "127.0.0.1:0";
     options.dataDir = dataDir_;
     options.puzzlesDir = fixtures_ / "puzzles";
+    options.storeCatalog = fixtures_ / "store.json";
     options.accessLog = false;
     auto clock = clock_;
     options.clock = [clock] { return clock->load(); };

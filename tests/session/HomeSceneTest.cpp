@@ -324,7 +324,7 @@ TEST_F(HomeSceneTest, TheBackKeyAsksToLeaveAndTheAnswersAct) {
 TEST_F(HomeSceneTest, FeaturesOfLaterUpdatesSayComingSoonAndCloseByTheBackKey) {
     AnswerGuest();
     OpenHomeScreen();
-    for (const char* button : {"OnClick:4", "OnClick:8"}) {
+    for (const char* button : {"OnClick:4"}) {
         SCOPED_TRACE(button);
         Tap(button);
         ASSERT_TRUE(IsActive("comingSoonPopUp"));
@@ -333,6 +333,13 @@ TEST_F(HomeSceneTest, FeaturesOfLaterUpdatesSayComingSoonAndCloseByTheBackKey) {
         EXPECT_FALSE(IsActive("comingSoonPopUp"));
         EXPECT_EQ(BackList(), std::vector<Type>{Type::home});
     }
+    // The store button opens the coin store, which the back key closes.
+    Tap("OnClick:8");
+    EXPECT_TRUE(IsActive("IAPPanel"));
+    EXPECT_EQ(BackList(), (std::vector<Type>{Type::home, Type::iap}));
+    t.Back();
+    EXPECT_FALSE(IsActive("IAPPanel"));
+    EXPECT_EQ(BackList(), std::vector<Type>{Type::home});
     // A guest's friends button asks to log in with the social network.
     Tap("OnClick:7");
     ASSERT_TRUE(IsActive("FacebookConfirmationPopup"));
