@@ -8,8 +8,8 @@
 
 #include "app/scenes/Scenes.h"
 #include "backend/ServerConstants.h"
-#include "platform/DevSocialSdk.h"
 #include "platform/DevPurchasing.h"
+#include "platform/DevSocialSdk.h"
 #include "platform/Log.h"
 #include "platform/PictureStore.h"
 #include "platform/PlatformExtras.h"
@@ -131,7 +131,8 @@ bool Application::Start(std::string* error) {
     extras_->share = frontEnd_.share ? frontEnd_.share : shareRecorder_.get();
     // The coin store: the server's development store; this installation's store user is kept
     // in the data folder.
-    store_ = std::make_unique<qv::DevPurchasing>(*switchable_, serverBaseUrl_, dataDir_ / "store-user");
+    store_ =
+        std::make_unique<qv::DevPurchasing>(*switchable_, serverBaseUrl_, dataDir_ / "store-user");
     extras_->purchasing = store_.get();
 
     qv::PlatformServices services;

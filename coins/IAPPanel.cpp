@@ -80,6 +80,7 @@ namespace {
 constexpr qv::Color kRow{255, 255, 255, 255};
 
 void BuildRow(qv::Node& card, IAPPanel& panel, const Product& product, int index, float y) {
+    panel.priceTexts.resize(std::max(panel.priceTexts.size(), static_cast<size_t>(index) + 1));
     qv::Node& row = ui::Panel(card, "Product:" + product.productId, {0, y}, {860, 180}, kRow, 30);
     row.visual.outlineColor = ui::Palette::CardLine;
     row.visual.outlineWidth = 4;
@@ -93,14 +94,19 @@ void BuildRow(qv::Node& card, IAPPanel& panel, const Product& product, int index
     qv::Node& buy = ui::Button(row, "PurchaseConsumableProduct:" + std::to_string(index),
                                product.productPrice, {290, 0}, {240, 110}, ui::Palette::Positive,
                                [&panel, index] { panel.PurchaseConsumableProduct(index); });
-    panel.priceTexts.push_back(&buy);
+    panel.priceTexts[static_cast<size_t>(index)] = &buy;
 }
 
 }  // namespace
 
 IAPPanel& BuildIAPPanel(qv::Node& parent, CommonScreens& common) {
+    // Coin packs only; a row's button buys the pack at its position in the catalogue.
     const auto& products = StoreCatalog::Shipped().myStore;
-    const float rows = static_cast<float>(std::max<size_t>(products.size(), 1));
+    std::vector<int> packs;
+    for (size_t i = 0; i < products.size(); ++i)
+        if (products[i].productType == qv::ProductType::Consumable)
+            packs.push_back(static_cast<int>(i));
+    const float rows = static_cast<float>(std::max<size_t>(packs.size(), 1));
     const float cardHeight = 560 + rows * 200;
     qv::Node& popup = ui::Popup(parent, "IAPPanel", {960, cardHeight}, "COIN STORE");
     qv::Node& card = ui::CardOf(popup);
@@ -120,15 +126,15 @@ IAPPanel& BuildIAPPanel(qv::Node& parent, CommonScreens& common) {
     balance.text.bold = true;
     balance.AddComponent<CurrencyBallance>();
 
-    for (size_t i = 0; i < products.size(); ++i)
-        BuildRow(card, panel, products[i], static_cast<int>(i),
-                 top - 370 - static_cast<float>(i) * 200);
-    if (products.empty())
+    for (size_t row = 0; row < packs.size(); ++row)
+        BuildRow(card, panel, products[static_cast<size_t>(packs[row])], packs[row],
+                 top - 370 - static_cast<float>(row) * 200);
+    if (packs.empty())
         ui::Label(card, "emptyText", "The store has no coin packs right now.", {0, top - 370},
                   {820, 120}, 40, ui::Palette::InkSoft);
 
-    qv::Node& message = ui::Label(card, "purchaseMessage", "", {0, -top + 160}, {860, 110}, 38,
-                                  ui::Palette::Ink);
+    qv::Node& message =
+        ui::Label(card, "purchaseMessage", "", {0, -top + 160}, {860, 110}, 38, ui::Palette::Ink);
     message.AddComponent<PurchaseMessage>();
     ui::Label(card, "note", "Coins are added as soon as the store confirms the purchase.",
               {0, -top + 70}, {860, 60}, 32, ui::Palette::InkSoft);

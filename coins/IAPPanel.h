@@ -13,7 +13,7 @@
 
 class IAPPanel : public BaseUIScreen {
   public:
-    std::vector<qv::Node*> priceTexts;  // per store position
+    std::vector<qv::Node*> priceTexts;  // per catalogue position (null for what is no coin pack)
 
     void OnScreenEnabled() override;
     void OnScreenDisabled() override;

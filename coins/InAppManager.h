@@ -44,8 +44,7 @@ class InAppManager : public qv::Component {
 
   private:
     void FillMaps(const std::vector<qv::StoreProduct>& withReceipts);
-    void OnPurchaseState(bool success, const std::string& reason,
-                         const qv::StoreProduct& product);
+    void OnPurchaseState(bool success, const std::string& reason, const qv::StoreProduct& product);
 
     bool registered_ = false;
     CurrencyEvent<bool, bool, std::vector<qv::StoreProduct>>::Token initToken_ = 0;

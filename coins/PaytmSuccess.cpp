@@ -52,8 +52,7 @@ void PaytmSuccess::OnScreenEnabled() {
 void PaytmSuccess::OnScreenDisabled() {
     GameManager::Main().openedPanels = false;
     if (registered_)
-        if (auto* back = BackButtonManager::Instance())
-            back->RemoveScreen(Type::paytmLoginSuccess);
+        if (auto* back = BackButtonManager::Instance()) back->RemoveScreen(Type::paytmLoginSuccess);
     registered_ = false;
 }
 

@@ -81,8 +81,7 @@ bool PendingPurchases::Add(const PendingPurchase& purchase) {
 void PendingPurchases::Remove(std::string_view transactionId) {
     std::vector<PendingPurchase> list = Load();
     const size_t before = list.size();
-    std::erase_if(list,
-                  [&](const PendingPurchase& p) { return p.transactionId == transactionId; });
+    std::erase_if(list, [&](const PendingPurchase& p) { return p.transactionId == transactionId; });
     if (list.size() != before) Store(list);
 }
 

@@ -206,10 +206,9 @@ void PurchaseController::CreditPurchase(const qv::StoreProduct& purchase) {
         qv::Log("purchases: " + purchase.id + " is not a coin pack of this catalogue");
         return;
     }
-    PendingPurchase pending{purchase.transactionID, purchase.id, product->diamonds,
-                            purchase.receipt,
-                            purchase.accountId.empty() ? Prefs::Get(PrefKeys::userId)
-                                                       : purchase.accountId};
+    PendingPurchase pending{
+        purchase.transactionID, purchase.id, product->diamonds, purchase.receipt,
+        purchase.accountId.empty() ? Prefs::Get(PrefKeys::userId) : purchase.accountId};
     PendingPurchases::Add(pending);  // already recorded when delivered again
     const bool playerWaits = buying_ == purchase.id;
     if (!CanSendFor(pending.account)) {
@@ -270,7 +269,8 @@ void PurchaseController::CreditSettled(const PendingPurchase& purchase, bool cre
     }
     PendingPurchases::Remove(purchase.transactionId);
     if (PurchaseScript* script = PurchaseScript::Instance())
-        if (qv::Purchasing* store = script->sdk()) store->ConfirmPendingPurchase(AsStoreProduct(purchase));
+        if (qv::Purchasing* store = script->sdk())
+            store->ConfirmPendingPurchase(AsStoreProduct(purchase));
     CurrencyController::CreditBalance(0);
 }
 

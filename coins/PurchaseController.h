@@ -35,7 +35,7 @@ class PurchaseController : public qv::Component {
 
     static PurchaseController* instance();
 
-    std::vector<IAPPoint> iapPoints;  // per store position
+    std::vector<IAPPoint> iapPoints;    // per store position
     std::vector<std::string> IAPPrice;  // default price texts per store position
     double initialisationTime = 7;      // delay before the initialised flag is set
     bool isInitialised = false;
@@ -81,7 +81,7 @@ class PurchaseController : public qv::Component {
     bool registered_ = false;
     bool sessionReady_ = false;  // a login has passed in this run
     bool lastConnection_ = false;
-    std::string buying_;                    // the product the player is buying in this run
+    std::string buying_;                     // the product the player is buying in this run
     std::map<std::string, double> sending_;  // transaction -> real time its credit was sent
     CurrencyEvent<bool, bool, std::vector<qv::StoreProduct>>::Token initToken_ = 0;
     CurrencyEvent<bool, std::string, qv::StoreProduct>::Token purchaseToken_ = 0;

@@ -93,8 +93,7 @@ std::string RedeemPanel::CheckMobile(std::string_view mobile) {
 std::string RedeemPanel::FailureText(int code, int tierCoins) {
     switch (code) {
         case BadRequestType::InsufficientCoins:
-            return "Not enough coins: this transfer needs " + std::to_string(tierCoins) +
-                   " coins.";
+            return "Not enough coins: this transfer needs " + std::to_string(tierCoins) + " coins.";
         case BadRequestType::MaxTransactionLimit:
             return "You have reached today's transfer limit. Try again tomorrow.";
         case BadRequestType::InvalidMobileNo:
@@ -127,10 +126,8 @@ void RedeemPanel::OnScreenEnabled() {
     Say("");
     if (confirmPanel) confirmPanel->SetActive(false);
     // A returning player finds the wallet details of the last request.
-    if (emailField && emailField->value().empty())
-        emailField->SetValue(Prefs::Get(PrefKeys::walletEmail));
-    if (mobileField && mobileField->value().empty())
-        mobileField->SetValue(Prefs::Get(PrefKeys::walletMobile));
+    if (emailField) emailField->SetValue(Prefs::Get(PrefKeys::walletEmail));
+    if (mobileField) mobileField->SetValue(Prefs::Get(PrefKeys::walletMobile));
     const auto& tiers = StoreCatalog::Shipped().walletTiers;
     if (!StoreCatalog::Shipped().TierOfType(selectedTier))
         selectedTier = tiers.empty() ? 0 : tiers.front().type;
@@ -330,8 +327,8 @@ RedeemPanel& BuildRedeemPanel(qv::Node& parent, CommonScreens& common) {
         &ui::Label(confirmCard, "confirmText", "", {0, 40}, {740, 200}, 40, ui::Palette::InkSoft);
     ui::Button(confirmCard, "OnConfirmRedeem", "YES", {-180, -190}, {300, 120},
                ui::Palette::Positive, [&panel] { panel.OnConfirmRedeem(); });
-    ui::Button(confirmCard, "OnCancelConfirm", "NO", {180, -190}, {300, 120},
-               ui::Palette::Disabled, [&panel] { panel.OnCancelConfirm(); });
+    ui::Button(confirmCard, "OnCancelConfirm", "NO", {180, -190}, {300, 120}, ui::Palette::Disabled,
+               [&panel] { panel.OnCancelConfirm(); });
 
     AddScreen(common, panel);
     common.back->SetPanel(Type::redeem, &popup);

@@ -32,8 +32,8 @@ class RedeemPanel : public BaseUIScreen {
     void OnBackButtonPressed() override;  // tap sound, closed
 
     void OnSelectTier(int type);
-    void OnClickRedeem();      // checks, then the confirmation
-    void OnConfirmRedeem();    // sends wallet.addMoney
+    void OnClickRedeem();    // checks, then the confirmation
+    void OnConfirmRedeem();  // sends wallet.addMoney
     void OnCancelConfirm();
     void OnClickLastTransfer();  // PaytmSuccess for the stored transfer
     // The device's back key: closes the confirmation first.

@@ -22,10 +22,14 @@ bool IsProductId(const std::string& id) {
 }
 
 bool TypeFrom(const std::string& text, qv::ProductType* type) {
-    if (text == "consumable") *type = qv::ProductType::Consumable;
-    else if (text == "non-consumable") *type = qv::ProductType::NonConsumable;
-    else if (text == "subscription") *type = qv::ProductType::Subscription;
-    else return false;
+    if (text == "consumable")
+        *type = qv::ProductType::Consumable;
+    else if (text == "non-consumable")
+        *type = qv::ProductType::NonConsumable;
+    else if (text == "subscription")
+        *type = qv::ProductType::Subscription;
+    else
+        return false;
     return true;
 }
 
@@ -101,8 +105,8 @@ bool StoreCatalog::Parse(std::string_view text, StoreCatalog* out, std::string* 
         const int minCoins = p.productType == qv::ProductType::Consumable ? 1 : 0;
         if (!IntMember(entry, "coins", minCoins, kMaxCoinsPerProduct, &p.diamonds) &&
             !(minCoins == 0 && !entry.contains("coins")))
-            return fail(at + ": \"coins\" must be a whole number from " +
-                        std::to_string(minCoins) + " to " + std::to_string(kMaxCoinsPerProduct));
+            return fail(at + ": \"coins\" must be a whole number from " + std::to_string(minCoins) +
+                        " to " + std::to_string(kMaxCoinsPerProduct));
         if (!ids.insert(p.productId).second) return fail(at + ": id " + p.productId + " repeats");
         if (!names.insert(p.productName).second)
             return fail(at + ": name " + p.productName + " repeats");

@@ -36,10 +36,9 @@ void StoreScreen::Open(const qv::StoreProduct& product,
     if (coinsText)
         coinsText->text.value =
             known && known->diamonds > 0 ? std::to_string(known->diamonds) + " coins" : "";
-    const std::string price =
-        !product.localizedPriceString.empty() ? product.localizedPriceString
-        : known                               ? known->productPrice
-                                              : std::string();
+    const std::string price = !product.localizedPriceString.empty() ? product.localizedPriceString
+                              : known                               ? known->productPrice
+                                                                    : std::string();
     if (productPrice) productPrice->text.value = price;
     if (buyButton) buyButton->text.value = "BUY FOR " + price;
     SetWaiting(false);
@@ -119,13 +118,12 @@ StoreScreen& BuildStoreScreen(qv::Node& persistentRoot) {
     dialog.failButton =
         &ui::Button(card, "OnClickFail", "Decline the payment (test)", {0, -400}, {640, 90},
                     ui::Palette::Negative, [&dialog] { dialog.OnClickFail(); });
-    dialog.waitingText =
-        &ui::Label(card, "waitingText", StoreScreen::kWaiting, {0, -120}, {640, 130}, 44,
-                   ui::Palette::Ink);
+    dialog.waitingText = &ui::Label(card, "waitingText", StoreScreen::kWaiting, {0, -120},
+                                    {640, 130}, 44, ui::Palette::Ink);
     dialog.waitingText->visual.color = ui::Palette::Card;
     dialog.waitingText->blocksPointer = true;
     dialog.waitingText->SetActive(false);
-    ui::Label(card, "note", "Development store: no real money is charged.", {0, -495},
-              {800, 56}, 32, ui::Palette::InkSoft);
+    ui::Label(card, "note", "Development store: no real money is charged.", {0, -495}, {800, 56},
+              32, ui::Palette::InkSoft);
     return dialog;
 }

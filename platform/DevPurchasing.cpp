@@ -17,8 +17,8 @@ namespace {
 bool IsPlainId(std::string_view id) {
     if (id.empty() || id.size() > 64) return false;
     for (char c : id) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                        c == '.' || c == '_' || c == '-';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
         if (!ok) return false;
     }
     return true;
@@ -57,7 +57,8 @@ ProductType TypeOf(const std::string& text, ProductType fallback) {
 
 }  // namespace
 
-DevPurchasing::DevPurchasing(HttpClient& http, std::string serverBase, std::filesystem::path userFile)
+DevPurchasing::DevPurchasing(HttpClient& http, std::string serverBase,
+                             std::filesystem::path userFile)
     : http_(http), base_(std::move(serverBase)), userFile_(std::move(userFile)) {
     while (!base_.empty() && base_.back() == '/')
         base_.pop_back();
@@ -98,7 +99,7 @@ StoreProduct* DevPurchasing::Find(std::string_view productId) {
 }
 
 void DevPurchasing::Initialize(const std::vector<ProductDefinition>& products,
-                          StoreListener* listener) {
+                               StoreListener* listener) {
     listener_ = listener;
     definitions_ = products;
     if (initializing_) return;  // the answer under way serves the new listener too
@@ -117,7 +118,8 @@ void DevPurchasing::OnProducts(const HttpResponse& r) {
         !body["products"].is_array()) {
         Log("store: the product list could not be read" +
             (r.error.empty() ? std::string() : ": " + r.error));
-        if (listener_) listener_->OnInitializeFailed(InitializationFailureReason::PurchasingUnavailable);
+        if (listener_)
+            listener_->OnInitializeFailed(InitializationFailureReason::PurchasingUnavailable);
         return;
     }
     std::vector<StoreProduct> products;
@@ -138,7 +140,8 @@ void DevPurchasing::OnProducts(const HttpResponse& r) {
     }
     products_ = std::move(products);
     if (!anyAvailable) {
-        if (listener_) listener_->OnInitializeFailed(InitializationFailureReason::NoProductsAvailable);
+        if (listener_)
+            listener_->OnInitializeFailed(InitializationFailureReason::NoProductsAvailable);
         return;
     }
     initialized_ = true;
@@ -191,15 +194,15 @@ void DevPurchasing::InitiatePurchase(std::string_view productId, std::string_vie
     if (!IsPlainId(accountId) || !dialog_) return Fail(id, PurchaseFailureReason::Unknown);
     purchaseOpen_ = true;
     std::weak_ptr<bool> alive = alive_;
-    dialog_->Open(*product, [this, alive, id, account = std::string(accountId)](
-                                PurchaseChoice choice) {
-        if (alive.expired() || !*alive.lock()) return;
-        OnChoice(id, account, choice);
-    });
+    dialog_->Open(*product,
+                  [this, alive, id, account = std::string(accountId)](PurchaseChoice choice) {
+                      if (alive.expired() || !*alive.lock()) return;
+                      OnChoice(id, account, choice);
+                  });
 }
 
 void DevPurchasing::OnChoice(const std::string& productId, const std::string& accountId,
-                        PurchaseChoice choice) {
+                             PurchaseChoice choice) {
     if (choice == PurchaseChoice::Cancel) {
         // The player changed their mind: the store is never asked.
         purchaseOpen_ = false;
@@ -217,7 +220,7 @@ void DevPurchasing::OnChoice(const std::string& productId, const std::string& ac
 }
 
 void DevPurchasing::OnPurchaseAnswer(const std::string& productId, const std::string& accountId,
-                                const HttpResponse& r) {
+                                     const HttpResponse& r) {
     purchaseOpen_ = false;
     if (dialog_) dialog_->Close();
     const nlohmann::json body = Parse(r);

@@ -14,6 +14,7 @@ class ShareSheet;
 class PlatformExtras {
   public:
     Purchasing* purchasing = nullptr;  // the in-app-purchase store (coin packs)
+
     Social* social = nullptr;  // the social network (log-in, Graph reads)
 
     // Players' pictures: decoding and encoding, and the pictures the renderer can show.

@@ -23,8 +23,8 @@ struct ProductDefinition {
 };
 
 // A product as the store describes it. A purchase delivered to ProcessPurchase carries its
-// receipt, transaction id and account; a product listed at initialisation carries them only when the store
-// holds a receipt for it (a non-consumable that was bought).
+// receipt, transaction id and account; a product listed at initialisation carries them only when
+// the store holds a receipt for it (a non-consumable that was bought).
 struct StoreProduct {
     std::string id;
     ProductType type = ProductType::Consumable;
@@ -38,10 +38,10 @@ struct StoreProduct {
 };
 
 enum class PurchaseFailureReason : std::int32_t {
-    PurchasingUnavailable,   // the store cannot be reached or is not initialised
-    ExistingPurchasePending, // another purchase is still open
-    ProductUnavailable,      // unknown or not for sale
-    SignatureInvalid,        // the store's answer could not be trusted
+    PurchasingUnavailable,    // the store cannot be reached or is not initialised
+    ExistingPurchasePending,  // another purchase is still open
+    ProductUnavailable,       // unknown or not for sale
+    SignatureInvalid,         // the store's answer could not be trusted
     UserCancelled,
     PaymentDeclined,
     DuplicateTransaction,

@@ -30,8 +30,7 @@ bool CoinService::ReceiptIsValid(Database& db, const ApiCall& call, std::int64_t
         "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (transaction_id) DO NOTHING");
     st.BindAll(receipt->transactionId, call.userId, receipt->productId, coins, call.now);
     st.Run();
-    if (db.Changes() == 0)
-        throw ApiError{code::kNothingToGive, "this receipt was credited before"};
+    if (db.Changes() == 0) throw ApiError{code::kNothingToGive, "this receipt was credited before"};
     return true;
 }
 

@@ -123,8 +123,8 @@ void Consume(ServerContext& context, const httplib::Request& req, httplib::Respo
     bool known = false;
     auto db = context.db->Acquire();
     context.db->Write(db, [&](WriteTransaction& tx) {
-        auto st = db->Prepare(
-            "SELECT 1 FROM store_sales WHERE transaction_id = ?1 AND store_user = ?2");
+        auto st =
+            db->Prepare("SELECT 1 FROM store_sales WHERE transaction_id = ?1 AND store_user = ?2");
         st.BindAll(*transaction, *user);
         known = st.Step();
         if (!known) return;
@@ -150,10 +150,9 @@ void InstallDevStore(httplib::Server& http, ServerContext& context) {
             handle(context, req, res);
         });
     };
-    route("/store/products",
-          [](ServerContext& c, const httplib::Request&, httplib::Response& res) {
-              Products(c, res);
-          });
+    route("/store/products", [](ServerContext& c, const httplib::Request&, httplib::Response& res) {
+        Products(c, res);
+    });
     route("/store/purchase", Purchase);
     route("/store/purchases", OpenSales);
     route("/store/consume", Consume);

@@ -97,7 +97,8 @@ std::string UsageText() {
         "DIR]\n"
         "                        [--app-key KEY] [--start-coins N] [--version-android V]\n"
         "                        [--version-ios V] [--tls-cert FILE --tls-key FILE]\n"
-        "                        [--store-catalog FILE] [--store-key FILE] [--dev-store on|off|auto]"
+        "                        [--store-catalog FILE] [--store-key FILE] [--dev-store "
+        "on|off|auto]"
         "\n\n";
     for (const auto& flag : kFlags) {
         std::string left = std::string("  --") + flag.name + " " + flag.value;

@@ -73,8 +73,8 @@ std::unique_ptr<StoreKey> StoreKey::LoadOrCreate(const std::filesystem::path& fi
     if (!std::filesystem::exists(file, ec)) {
         std::unique_ptr<StoreKey> key = Generate();
         Bio out(BIO_new(BIO_s_mem()));
-        if (!out.bio ||
-            PEM_write_bio_PrivateKey(out.bio, key->key_, nullptr, nullptr, 0, nullptr, nullptr) != 1) {
+        if (!out.bio || PEM_write_bio_PrivateKey(out.bio, key->key_, nullptr, nullptr, 0, nullptr,
+                                                 nullptr) != 1) {
             *error = "cannot encode the store key";
             return nullptr;
         }
@@ -108,7 +108,8 @@ std::string StoreKey::Sign(std::string_view message) const {
     size_t length = signature.size();
     if (!md.ctx || EVP_DigestSignInit(md.ctx, nullptr, nullptr, nullptr, key_) != 1 ||
         EVP_DigestSign(md.ctx, reinterpret_cast<unsigned char*>(signature.data()), &length,
-                       reinterpret_cast<const unsigned char*>(message.data()), message.size()) != 1 ||
+                       reinterpret_cast<const unsigned char*>(message.data()),
+                       message.size()) != 1 ||
         length != kSignatureBytes)
         throw std::runtime_error("cannot sign a receipt");
     return signature;
@@ -118,9 +119,9 @@ bool StoreKey::Verify(std::string_view message, std::string_view signature) cons
     if (signature.size() != kSignatureBytes) return false;
     MdCtx md;
     return md.ctx && EVP_DigestVerifyInit(md.ctx, nullptr, nullptr, nullptr, key_) == 1 &&
-           EVP_DigestVerify(md.ctx, reinterpret_cast<const unsigned char*>(signature.data()),
-                            signature.size(), reinterpret_cast<const unsigned char*>(message.data()),
-                            message.size()) == 1;
+           EVP_DigestVerify(
+               md.ctx, reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
+               reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1;
 }
 
 }  // namespace quorvelle::server

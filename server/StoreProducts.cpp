@@ -43,8 +43,8 @@ bool StoreProducts::Parse(std::string_view text, StoreProducts* out, std::string
             if (entry.contains("coins") && entry["coins"].is_number_integer())
                 p.coins = entry["coins"].get<std::int64_t>();
         }
-        const bool typed = p.type == "consumable" || p.type == "non-consumable" ||
-                           p.type == "subscription";
+        const bool typed =
+            p.type == "consumable" || p.type == "non-consumable" || p.type == "subscription";
         const bool coined = p.type == "consumable" ? p.coins > 0 && p.coins <= kMaxCoins
                                                    : p.coins >= 0 && p.coins <= kMaxCoins;
         if (!IsProductId(p.id) || p.name.empty() || p.price.empty() || !typed || !coined ||

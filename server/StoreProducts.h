@@ -24,7 +24,8 @@ class StoreProducts {
   public:
     static constexpr std::int64_t kMaxCoins = 1000000;
 
-    static StoreProducts Load(const std::filesystem::path& file, std::vector<std::string>* warnings);
+    static StoreProducts Load(const std::filesystem::path& file,
+                              std::vector<std::string>* warnings);
     // Parses the catalogue's text; false (with a reason) for a broken one.
     static bool Parse(std::string_view text, StoreProducts* out, std::string* error);
 

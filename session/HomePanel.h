@@ -1,9 +1,10 @@
 // HomePanel: the home screen. Each time it is shown it unmutes the music when that is on,
 // refreshes the player's details and picture, shows the challenge button to social players,
-// asks for the daily bonus, runs the challenge prompt check and re-sends a level reward and the
-// coin-pack credits that failed earlier. On its first display of a launch it shows the share invitation for 6 seconds.
+// asks for the daily bonus, runs the challenge prompt check and re-sends a level reward that
+// failed earlier. On its first display of a launch it shows the share invitation for 6 seconds.
 // While enabled it is registered with the back key as `home` (the back key then asks to leave).
 // A screen of the Home scene.
+// It also sends again the credits of coin packs that have not reached the server.
 #pragma once
 
 #include <memory>

@@ -94,9 +94,9 @@ TextField& BuildTextField(qv::Node& parent, const std::string& name, std::string
     box.visual.outlineWidth = 4;
     auto& field = box.AddComponent<TextField>();
     field.placeholder = std::move(placeholder);
-    field.valueText = &ui::Label(box, "valueText", field.placeholder, {0, 0},
-                                 {size.x - 60, size.y - 20}, 42, ui::Palette::Disabled,
-                                 qv::TextAlign::Left);
+    field.valueText =
+        &ui::Label(box, "valueText", field.placeholder, {0, 0}, {size.x - 60, size.y - 20}, 42,
+                   ui::Palette::Disabled, qv::TextAlign::Left);
     box.control.onClick = [&field, onTap = std::move(onTap)] {
         if (onTap) onTap();
         field.Focus();

@@ -11,7 +11,8 @@ void FakePurchasing::Initialize(const std::vector<ProductDefinition>& products,
     ++initializations;
     listener_ = listener;
     if (failInitialization) {
-        if (listener_) listener_->OnInitializeFailed(InitializationFailureReason::PurchasingUnavailable);
+        if (listener_)
+            listener_->OnInitializeFailed(InitializationFailureReason::PurchasingUnavailable);
         return;
     }
     // Products the game defines but the store does not sell are listed as unavailable.
@@ -81,8 +82,7 @@ StoreProduct FakePurchasing::Deliver(const std::string& productId, const std::st
     return purchase;
 }
 
-std::string FakePurchasing::ReceiptFor(const std::string& transaction,
-                                       const std::string& productId,
+std::string FakePurchasing::ReceiptFor(const std::string& transaction, const std::string& productId,
                                        const std::string& accountId) {
     return "fake-receipt:" + transaction + ":" + productId + ":" + accountId;
 }

@@ -58,12 +58,11 @@ TEST_F(StoreTest, ListsTheCatalogueWithPricesAndTypes) {
     const StoreAnswer a = Store("/store/products");
     ASSERT_EQ(a.status, 200);
     ASSERT_EQ(a.body["products"].size(), 3u);
-    EXPECT_EQ(a.body["products"][0],
-              Json({{"id", "pack_100"},
-                    {"type", "consumable"},
-                    {"title", "Small pack"},
-                    {"price", "₹10"},
-                    {"coins", 100}}));
+    EXPECT_EQ(a.body["products"][0], Json({{"id", "pack_100"},
+                                           {"type", "consumable"},
+                                           {"title", "Small pack"},
+                                           {"price", "₹10"},
+                                           {"coins", 100}}));
     EXPECT_EQ(a.body["products"][2]["type"], "non-consumable");
 }
 
@@ -133,9 +132,8 @@ TEST_F(StoreTest, ForgedAlteredForeignAndMismatchedReceiptsChangeNothing) {
         {"too long", "100", good + std::string(3000, 'A')},
     };
     for (const Case& c : cases) {
-        const Json r = c.receipt.empty()
-                           ? As(p, "coin.update", {{"type", "1"}, {"coin", c.coin}})
-                           : Credit(p, c.coin, c.receipt);
+        const Json r = c.receipt.empty() ? As(p, "coin.update", {{"type", "1"}, {"coin", c.coin}})
+                                         : Credit(p, c.coin, c.receipt);
         EXPECT_EQ(r["responseCode"], 211) << c.what << ": " << r.dump();
     }
     EXPECT_EQ(Coins(p), 1000);
@@ -191,8 +189,7 @@ TEST_F(StoreTest, DeclinedAndBrokenPurchasesSellNothing) {
         const char* reason;
     };
     const std::vector<Case> cases = {
-        {"user=u&product=pack_100&account=" + account + "&outcome=decline", 402,
-         "PaymentDeclined"},
+        {"user=u&product=pack_100&account=" + account + "&outcome=decline", 402, "PaymentDeclined"},
         {"user=u&product=pack_9&account=" + account + "&outcome=buy", 404, "ProductUnavailable"},
         {"user=u&product=pack_100&account=0&outcome=buy", 400, "Unknown"},
         {"user=u&product=pack_100&account=x&outcome=buy", 400, "Unknown"},
@@ -226,9 +223,9 @@ TEST_F(StoreTest, OpenSalesAreListedUntilConfirmed) {
     const std::string done = first["transaction_id"];
     EXPECT_EQ(Store("/store/consume?user=u1&transaction=" + done).status, 200);
     EXPECT_EQ(Store("/store/consume?user=u1&transaction=" + done).status, 200);  // once is enough
-    EXPECT_EQ(Store("/store/consume?user=u2&transaction=" + std::string(second["transaction_id"]))
-                  .status,
-              404);  // another user's sale
+    EXPECT_EQ(
+        Store("/store/consume?user=u2&transaction=" + std::string(second["transaction_id"])).status,
+        404);  // another user's sale
     open = Store("/store/purchases?user=u1");
     ASSERT_EQ(open.body["purchases"].size(), 1u);
     EXPECT_EQ(open.body["purchases"][0]["transaction_id"], second["transaction_id"]);

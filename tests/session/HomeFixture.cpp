@@ -42,6 +42,7 @@ HomeFixture::HomeFixture(const std::filesystem::path& dataDir) : t(&api, 1, &ext
     extras.images = &codec;
     extras.pictures = &pictures;
     extras.share = &share;
+    extras.purchasing = &store;
     com::Quorvelle::Server::ServerConstants::Configure(kFakeServer, "key");
     qv::Engine& e = t.engine();
     CreatePersistentObjects(e.persistentRoot());

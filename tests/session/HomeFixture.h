@@ -1,5 +1,6 @@
 // HomeFixture: the real "Home" scene (and the run's persistent objects) on a headless engine,
-// against FakeApi, with the development social network over the same fake. A stand-in "library"
+// against FakeApi, with the development social network over the same fake and a scriptable
+// purchase store. A stand-in "library"
 // scene records that it was loaded. Helpers settle pending requests, find active nodes and tap
 // them where a player would.
 #pragma once
@@ -15,6 +16,7 @@
 #include "platform/PictureStore.h"
 #include "platform/PlatformExtras.h"
 #include "platform/desktop/StbImageCodec.h"
+#include "platform/headless/FakePurchasing.h"
 #include "platform/headless/HeadlessServices.h"
 #include "platform/headless/MemoryPreferences.h"
 #include "tests/support/FakeApi.h"
@@ -56,6 +58,7 @@ class HomeFixture : public ::testing::Test {
     qv::StbImageCodec codec;
     qv::PictureStore pictures;
     qv::RecordingShareSheet share;
+    qv::FakePurchasing store;  // the purchase store: nothing for sale unless a test adds it
     qv::PlatformExtras extras;
     TestEngine t{&api, 1, &extras};
     int libraryLoads = 0;
