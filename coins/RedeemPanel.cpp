@@ -188,7 +188,7 @@ void RedeemPanel::OnClickRedeem() {
     if (!problem.empty()) return;
     if (confirmText)
         confirmText->text.value = "Turn " + std::to_string(tier->coins) + " coins into " +
-                                  Rupees(tier->rupees) + "\nfor the Paytm wallet of " +
+                                  Rupees(tier->rupees) + "\nfor the Paytm wallet\nof " +
                                   Spaced(NormalisedMobile(mobileField->value())) + "?";
     if (confirmPanel) confirmPanel->SetActive(true);
 }
@@ -267,16 +267,16 @@ std::string LimitText(int perDay) {
 }  // namespace
 
 RedeemPanel& BuildRedeemPanel(qv::Node& parent, CommonScreens& common) {
-    qv::Node& popup = ui::Popup(parent, "RedeemPanel", {960, 1640}, "COINS TO CASH");
+    qv::Node& popup = ui::Popup(parent, "RedeemPanel", {960, 1420}, "COINS TO CASH");
     qv::Node& card = ui::CardOf(popup);
     auto& panel = popup.AddComponent<RedeemPanel>();
     const StoreCatalog& catalogue = StoreCatalog::Shipped();
 
-    qv::Node& close = ui::Button(card, "OnBackButtonPressed", "", {400, 730}, {110, 110},
+    qv::Node& close = ui::Button(card, "OnBackButtonPressed", "", {400, 620}, {110, 110},
                                  ui::Palette::Disabled, [&panel] { panel.OnBackButtonPressed(); });
     ui::Panel(close, "icon", {0, 0}, {56, 56}, ui::Palette::OnDark).visual.sprite =
         std::string(Sprites::Close);
-    qv::Node& pill = ui::Panel(card, "balance", {0, 600}, {400, 96}, {18, 26, 52, 255}, 48);
+    qv::Node& pill = ui::Panel(card, "balance", {0, 490}, {400, 96}, {18, 26, 52, 255}, 48);
     ui::Panel(pill, "coinIcon", {-140, 0}, {72, 72}, ui::Palette::Primary).visual.sprite =
         std::string(Sprites::Coin);
     qv::Node& balance = ui::Label(pill, "scoreText", "0", {40, 0}, {250, 80}, 48,
@@ -284,39 +284,39 @@ RedeemPanel& BuildRedeemPanel(qv::Node& parent, CommonScreens& common) {
     balance.text.bold = true;
     balance.AddComponent<CurrencyBallance>();
 
-    ui::Label(card, "tiersTitle", "Choose an amount", {0, 490}, {820, 70}, 42, ui::Palette::Ink);
+    ui::Label(card, "tiersTitle", "Choose an amount", {0, 380}, {820, 70}, 42, ui::Palette::Ink);
     const auto& tiers = catalogue.walletTiers;
     for (size_t i = 0; i < tiers.size() && i < 3; ++i) {
         const WalletTier tier = tiers[i];
         qv::Node& button =
             ui::Button(card, "OnSelectTier:" + std::to_string(tier.type),
                        std::to_string(tier.coins) + " coins\n" + Rupees(tier.rupees),
-                       {-290 + static_cast<float>(i) * 290, 360}, {260, 170}, qv::Color::White(),
+                       {-290 + static_cast<float>(i) * 290, 250}, {260, 170}, qv::Color::White(),
                        [&panel, type = tier.type] { panel.OnSelectTier(type); });
         button.visual.outlineWidth = 4;
         button.text.fontSize = 40;
         panel.tierButtons.push_back(&button);
     }
-    ui::Label(card, "limitText", LimitText(catalogue.transfersPerDay), {0, 235}, {840, 60}, 34,
+    ui::Label(card, "limitText", LimitText(catalogue.transfersPerDay), {0, 125}, {840, 60}, 34,
               ui::Palette::InkSoft);
 
     panel.emailField =
-        &BuildTextField(card, "emailField", "E-mail address", {0, 100}, {820, 120}, PlayTapSound);
+        &BuildTextField(card, "emailField", "E-mail address", {0, -10}, {820, 120}, PlayTapSound);
     panel.emailField->maxCharacters = kMaxEmail;
     panel.emailField->accepts = IsEmailCharacter;
-    panel.mobileField = &BuildTextField(card, "mobileField", "Paytm mobile number", {0, -45},
+    panel.mobileField = &BuildTextField(card, "mobileField", "Paytm mobile number", {0, -155},
                                         {820, 120}, PlayTapSound);
     panel.mobileField->maxCharacters = 16;
     panel.mobileField->accepts = IsMobileCharacter;
     panel.emailField->onSubmit = [&panel] { panel.mobileField->Focus(); };
     panel.mobileField->onSubmit = [&panel] { panel.OnClickRedeem(); };
 
-    panel.errorText = &ui::Label(card, "errorText", "", {0, -170}, {840, 100}, 36, kErrorInk);
-    ui::Button(card, "OnClickRedeem", "REDEEM", {0, -310}, {640, 130}, ui::Palette::Positive,
+    panel.errorText = &ui::Label(card, "errorText", "", {0, -275}, {840, 100}, 36, kErrorInk);
+    ui::Button(card, "OnClickRedeem", "REDEEM", {0, -410}, {640, 130}, ui::Palette::Positive,
                [&panel] { panel.OnClickRedeem(); });
-    ui::Button(card, "OnClickLastTransfer", "LAST TRANSFER", {0, -460}, {640, 100},
+    ui::Button(card, "OnClickLastTransfer", "LAST TRANSFER", {0, -555}, {640, 100},
                ui::Palette::Secondary, [&panel] { panel.OnClickLastTransfer(); });
-    ui::Label(card, "note", "Coins leave your balance when the transfer is accepted.", {0, -580},
+    ui::Label(card, "note", "Coins leave your balance when the transfer is accepted.", {0, -650},
               {840, 60}, 32, ui::Palette::InkSoft);
 
     // The confirmation, over the panel.

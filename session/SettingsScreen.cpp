@@ -396,7 +396,7 @@ SettingsScreen& BuildSettingsScreen(qv::Node& parent, CommonScreens& common) {
     qv::Node& info = ui::Button(card, "OnClickInfo", "ABOUT", {215, -260}, {390, 120},
                                 ui::Palette::Secondary, [s] { s->OnClickInfo(); });
     (void)info;
-    qv::Node& account = ui::Button(card, "HandleLoginLogout", "", {0, -400}, {800, 120},
+    qv::Node& account = ui::Button(card, "HandleLoginLogout", "", {0, -410}, {800, 120},
                                    ui::Palette::Primary, [s] { s->HandleLoginLogout(); });
     screen.logOutBtn =
         &ui::Label(account, "logOutBtn", "log out", {0, 0}, {700, 100}, 52, ui::Palette::OnDark);

@@ -96,7 +96,7 @@ TEST_F(RedeemTest, AnAcceptedTransferIsStoredAndItsResultShown) {
     Tap("OnClickRedeem");
     ASSERT_TRUE(IsActive("confirmPanel"));
     EXPECT_EQ(Text("confirmText"),
-              "Turn 1000 coins into \u20B910\nfor the Paytm wallet of 98765 43210?");
+              "Turn 1000 coins into \u20B910\nfor the Paytm wallet\nof 98765 43210?");
     EXPECT_TRUE(api.Calls("wallet.addMoney").empty());  // nothing before the confirmation
     api.Answer("wallet.addMoney",
                R"({"responseCode":1,"responseInfo":"10 rs will be credited to your wallet",

@@ -1,11 +1,15 @@
 // Pure parts of the server: strict number parsing, UTF-8 checks, log masking, the content
-// scans, PNG checks and the option parser.
+// scans, PNG checks, the option parser, the receipt format and the store catalogue.
 #include "server/AccessLog.h"
 #include "server/AdCatalog.h"
 #include "server/AvatarPainter.h"
 #include "server/EmbeddedServer.h"
 #include "server/PuzzleCatalog.h"
+#include "server/StoreKey.h"
+#include "server/StoreProducts.h"
+#include "server/StoreReceipt.h"
 #include "server/Text.h"
+#include "server/WalletService.h"
 
 #include <gtest/gtest.h>
 
@@ -206,8 +210,77 @@ TEST(OptionsTest, FlagsOverTheEnvironmentOverDefaults) {
     const std::string usage = UsageText();
     for (const char* flag :
          {"--listen", "--data-dir", "--puzzles", "--ads", "--app-key", "--start-coins",
-          "--version-android", "--version-ios", "--tls-cert", "--tls-key", "QUORVELLE_APP_KEY"})
+          "--version-android", "--version-ios", "--tls-cert", "--tls-key", "QUORVELLE_APP_KEY",
+          "--store-catalog", "--store-key", "--dev-store", "QUORVELLE_STORE_KEY"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
+}
+
+TEST(StoreReceiptTest, Base64UrlIsCanonical) {
+    for (const std::string& bytes :
+         std::vector<std::string>{"", "f", "fo", "foo", "foob", std::string("\0\xff\x80", 3)}) {
+        const std::string text = Base64Url(bytes);
+        EXPECT_EQ(text.find_first_of("+/="), std::string::npos) << text;
+        EXPECT_EQ(FromBase64Url(text), bytes) << text;
+    }
+    // One text per byte string: stray bits, an impossible length or a foreign letter fail.
+    for (const char* bad : {"Zh", "Zm9", "Z", "Zm+v", "Zm/v", "Zm9v=", "Zm 9"})
+        EXPECT_EQ(FromBase64Url(bad), std::nullopt) << bad;
+}
+
+TEST(StoreReceiptTest, OnlyTheKeysSignatureOverTheWholePayloadCounts) {
+    const auto key = StoreKey::Generate();
+    const auto other = StoreKey::Generate();
+    const Receipt r{"abc123", "pack_100", 100, 17, 1700000000};
+    const std::string text = SignReceipt(*key, r);
+    const auto read = VerifyReceipt(*key, text);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->transactionId, "abc123");
+    EXPECT_EQ(read->productId, "pack_100");
+    EXPECT_EQ(read->coins, 100);
+    EXPECT_EQ(read->account, 17);
+    EXPECT_FALSE(VerifyReceipt(*other, text));
+    for (size_t i = 4; i < text.size(); i += 7) {  // any one letter changed
+        std::string changed = text;
+        changed[i] = changed[i] == 'Q' ? 'R' : 'Q';
+        EXPECT_FALSE(VerifyReceipt(*key, changed)) << i;
+    }
+    for (const std::string& bad : std::vector<std::string>{
+             "", "qv1.", text.substr(4), "qv2." + text.substr(4), text + ".x", text.substr(0, 60)})
+        EXPECT_FALSE(VerifyReceipt(*key, bad)) << bad;
+    // Signed, but not a receipt of this store.
+    const std::string foreign = "qv1." + Base64Url(R"({"store":"elsewhere"})") + "." +
+                                Base64Url(key->Sign(R"({"store":"elsewhere"})"));
+    EXPECT_FALSE(VerifyReceipt(*key, foreign));
+}
+
+TEST(StoreProductsTest, TheShippedCatalogueAndWalletTiersAreTheServers) {
+    std::vector<std::string> warnings;
+    const auto shipped =
+        StoreProducts::Load(std::filesystem::path(QUORVELLE_CONTENT_DIR) / "store.json", &warnings);
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+    ASSERT_FALSE(shipped.all().empty());
+    for (const StoreProduct& p : shipped.all()) {
+        if (p.type == "consumable") {
+            EXPECT_GT(p.coins, 0) << p.id;
+        }
+    }
+    // The game shows the wallet's tiers from the same file; they must be the ones paid out.
+    std::ifstream in(std::filesystem::path(QUORVELLE_CONTENT_DIR) / "store.json");
+    const auto json = nlohmann::json::parse(in);
+    const auto& tiers = json["wallet"]["tiers"];
+    ASSERT_EQ(tiers.size(), 3u);
+    for (const auto& tier : tiers) {
+        const WalletService::Tier* paid = WalletService::TierOf(tier["type"].get<int>());
+        ASSERT_NE(paid, nullptr);
+        EXPECT_EQ(paid->coins, tier["coins"].get<int>());
+        EXPECT_EQ(paid->rupees, tier["rupees"].get<int>());
+    }
+    StoreProducts out;
+    std::string error;
+    EXPECT_FALSE(StoreProducts::Parse(R"({"products":[{"id":"a","name":"A","type":"consumable",
+        "price":"1","coins":0}]})",
+                                      &out, &error));
+    EXPECT_FALSE(StoreProducts::Parse("[]", &out, &error));
 }
 
 }  // namespace

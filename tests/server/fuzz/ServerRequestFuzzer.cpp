@@ -61,6 +61,12 @@ struct Harness {
         }
         context.catalog = qs::PuzzleCatalog::Load(QUORVELLE_FIXTURE_PUZZLES, nullptr);
         context.push.Open(*context.db);
+        // Receipts reach the signature check and the catalogue (the corpus has one).
+        context.storeKey = qs::StoreKey::Generate();
+        std::string ignored;
+        qs::StoreProducts::Parse(R"({"products":[{"id":"coins_500","name":"A","type":"consumable",
+            "coins":500,"price":"1"}]})",
+                                 &context.store, &ignored);
         api = std::make_unique<qs::ApiDispatcher>(context);
         qs::ApiRequest login;
         login.Add("applicationKey", "00000");
