@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/Node.h"
 #include "session/AudioManager.h"
+#include "ui/TextField.h"
 #include "ui/Widgets.h"
 
 namespace {
@@ -20,11 +21,7 @@ std::string Printable(std::string_view text) {
 }
 
 std::string Trimmed(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return std::string(text);
+    return TextField::Trimmed(text);
 }
 }  // namespace
 
@@ -46,17 +43,11 @@ bool SocialSignInDialog::isOpen() const {
 }
 
 size_t SocialSignInDialog::CharacterCount(std::string_view text) {
-    size_t n = 0;
-    for (unsigned char c : text)
-        if (!IsContinuation(c)) ++n;
-    return n;
+    return TextField::CharacterCount(text);
 }
 
 std::string SocialSignInDialog::DropLastCharacter(std::string text) {
-    while (!text.empty() && IsContinuation(static_cast<unsigned char>(text.back())))
-        text.pop_back();
-    if (!text.empty()) text.pop_back();
-    return text;
+    return TextField::DropLastCharacter(std::move(text));
 }
 
 void SocialSignInDialog::Open(Answer answer) {

@@ -46,6 +46,7 @@ Application::~Application() {
     engine_.reset();  // scenes and single instances go first; they may still save preferences
     extras_.reset();
     store_.reset();
+    storeUser_.reset();
     social_.reset();
     shareRecorder_.reset();
     pictures_.reset();
@@ -129,10 +130,10 @@ bool Application::Start(std::string* error) {
     extras_->pictures = pictures_.get();
     if (!frontEnd_.share) shareRecorder_ = std::make_unique<qv::RecordingShareSheet>();
     extras_->share = frontEnd_.share ? frontEnd_.share : shareRecorder_.get();
-    // The coin store: the server's development store; this installation's store user is kept
-    // in the data folder.
-    store_ =
-        std::make_unique<qv::DevPurchasing>(*switchable_, serverBaseUrl_, dataDir_ / "store-user");
+    // The coin store: the server's development store, which knows this installation by an id of
+    // its own (kept in <data>/store/).
+    storeUser_ = std::make_unique<qv::FileDeviceInfo>(dataDir_ / "store");
+    store_ = std::make_unique<qv::DevPurchasing>(*switchable_, serverBaseUrl_, *storeUser_);
     extras_->purchasing = store_.get();
 
     qv::PlatformServices services;

@@ -85,7 +85,9 @@ class Application {
     std::unique_ptr<qv::ImageCodec> images_;
     std::unique_ptr<qv::PictureStore> pictures_;
     std::unique_ptr<qv::RecordingShareSheet> shareRecorder_;
-    std::unique_ptr<qv::DevPurchasing> store_;  // the purchase store's stand-in
+    // The purchase store's stand-in, and this installation as the store knows it.
+    std::unique_ptr<qv::FileDeviceInfo> storeUser_;
+    std::unique_ptr<qv::DevPurchasing> store_;
     std::unique_ptr<qv::PlatformExtras> extras_;  // the SDK stand-ins handed to the engine
     std::unique_ptr<qv::Engine> engine_;
 };

@@ -10,6 +10,8 @@
 #include "session/GameManager.h"
 #include "session/PreferenceKeys.h"
 #include "ui/LoadingPanel.h"
+#include "ui/Sprites.h"
+#include "ui/Widgets.h"
 
 using namespace com::Quorvelle::RESTApi;
 
@@ -73,4 +75,15 @@ void CurrencyBallance::UpdateBalance() {
                         detail.topic[static_cast<size_t>(g.currentTopicIndex)].highestLevel;
             });
     });
+}
+
+qv::Node& BuildBalancePill(qv::Node& parent, qv::Vec2 position) {
+    qv::Node& pill = ui::Panel(parent, "balance", position, {400, 96}, {18, 26, 52, 255}, 48);
+    ui::Panel(pill, "coinIcon", {-140, 0}, {72, 72}, ui::Palette::Primary).visual.sprite =
+        std::string(Sprites::Coin);
+    qv::Node& balance = ui::Label(pill, "scoreText", "0", {40, 0}, {250, 80}, 48,
+                                  ui::Palette::OnDark, qv::TextAlign::Left);
+    balance.text.bold = true;
+    balance.AddComponent<CurrencyBallance>();
+    return pill;
 }

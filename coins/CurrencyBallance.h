@@ -7,10 +7,15 @@
 
 #include "coins/CurrencyController.h"
 #include "platform/Component.h"
+#include "platform/Math.h"
 
 namespace qv {
 class Node;
 }
+
+// A balance label in its dark pill with the coin icon (node "balance", label "scoreText"), as
+// the coin panels show it at the top of their card.
+qv::Node& BuildBalancePill(qv::Node& parent, qv::Vec2 position);
 
 class CurrencyBallance : public qv::Component {
   public:

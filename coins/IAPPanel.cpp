@@ -118,13 +118,7 @@ IAPPanel& BuildIAPPanel(qv::Node& parent, CommonScreens& common) {
     ui::Panel(close, "icon", {0, 0}, {56, 56}, ui::Palette::OnDark).visual.sprite =
         std::string(Sprites::Close);
 
-    qv::Node& pill = ui::Panel(card, "balance", {0, top - 200}, {400, 96}, {18, 26, 52, 255}, 48);
-    ui::Panel(pill, "coinIcon", {-140, 0}, {72, 72}, ui::Palette::Primary).visual.sprite =
-        std::string(Sprites::Coin);
-    qv::Node& balance = ui::Label(pill, "scoreText", "0", {40, 0}, {250, 80}, 48,
-                                  ui::Palette::OnDark, qv::TextAlign::Left);
-    balance.text.bold = true;
-    balance.AddComponent<CurrencyBallance>();
+    BuildBalancePill(card, {0, top - 200});
 
     for (size_t row = 0; row < packs.size(); ++row)
         BuildRow(card, panel, products[static_cast<size_t>(packs[row])], packs[row],

@@ -27,11 +27,7 @@ constexpr qv::Color kErrorInk{190, 48, 48, 255};
 constexpr size_t kMaxEmail = 254;
 
 std::string Trimmed(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return std::string(text);
+    return TextField::Trimmed(text);
 }
 
 std::string Rupees(int amount) {
@@ -276,13 +272,7 @@ RedeemPanel& BuildRedeemPanel(qv::Node& parent, CommonScreens& common) {
                                  ui::Palette::Disabled, [&panel] { panel.OnBackButtonPressed(); });
     ui::Panel(close, "icon", {0, 0}, {56, 56}, ui::Palette::OnDark).visual.sprite =
         std::string(Sprites::Close);
-    qv::Node& pill = ui::Panel(card, "balance", {0, 490}, {400, 96}, {18, 26, 52, 255}, 48);
-    ui::Panel(pill, "coinIcon", {-140, 0}, {72, 72}, ui::Palette::Primary).visual.sprite =
-        std::string(Sprites::Coin);
-    qv::Node& balance = ui::Label(pill, "scoreText", "0", {40, 0}, {250, 80}, 48,
-                                  ui::Palette::OnDark, qv::TextAlign::Left);
-    balance.text.bold = true;
-    balance.AddComponent<CurrencyBallance>();
+    BuildBalancePill(card, {0, 490});
 
     ui::Label(card, "tiersTitle", "Choose an amount", {0, 380}, {820, 70}, 42, ui::Palette::Ink);
     const auto& tiers = catalogue.walletTiers;

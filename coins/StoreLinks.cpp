@@ -4,7 +4,6 @@
 #include "coins/IAPPanel.h"
 #include "coins/InAppManager.h"
 #include "coins/PurchaseMessage.h"
-#include "coins/PurchaseScript.h"
 #include "coins/StoreCatalog.h"
 #include "platform/Log.h"
 #include "session/AudioManager.h"

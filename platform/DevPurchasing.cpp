@@ -1,13 +1,12 @@
 // The development store over HTTP.
 #include "platform/DevPurchasing.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <utility>
 
 #include "platform/Http.h"
 #include "platform/Log.h"
+#include "platform/Services.h"
 
 namespace qv {
 namespace {
@@ -57,9 +56,8 @@ ProductType TypeOf(const std::string& text, ProductType fallback) {
 
 }  // namespace
 
-DevPurchasing::DevPurchasing(HttpClient& http, std::string serverBase,
-                             std::filesystem::path userFile)
-    : http_(http), base_(std::move(serverBase)), userFile_(std::move(userFile)) {
+DevPurchasing::DevPurchasing(HttpClient& http, std::string serverBase, DeviceInfo& storeUser)
+    : http_(http), base_(std::move(serverBase)), storeUser_(storeUser) {
     while (!base_.empty() && base_.back() == '/')
         base_.pop_back();
 }
@@ -69,18 +67,11 @@ DevPurchasing::~DevPurchasing() {
 }
 
 const std::string& DevPurchasing::storeUser() {
-    if (!user_.empty()) return user_;
-    std::ifstream in(userFile_);
-    std::getline(in, user_);
-    if (user_.size() == 32 && IsPlainId(user_)) return user_;
-    std::random_device rd;
-    static constexpr char kHex[] = "0123456789abcdef";
-    user_.clear();
-    for (int i = 0; i < 32; ++i)
-        user_.push_back(kHex[rd() % 16]);
-    std::error_code ec;
-    std::filesystem::create_directories(userFile_.parent_path(), ec);
-    std::ofstream(userFile_) << user_ << '\n';
+    if (user_.empty()) {
+        user_ = storeUser_.UniqueIdentifier();
+        // The id goes into addresses as it is.
+        if (!IsPlainId(user_)) user_ = "unnamed";
+    }
     return user_;
 }
 

@@ -4,12 +4,10 @@
 // player in the game's dialog and answered with a receipt the store signed, and purchases the
 // game has not confirmed yet are delivered again at every initialisation.
 //
-// The store knows this installation by a random store-user id kept in a file of the data folder
-// (created on first use). Owned by the app wiring; it must outlive the engine that uses it. Main
-// thread only.
+// The store knows this installation by a store-user id (the desktop keeps a random one in the
+// data folder). Owned by the app wiring; it must outlive the engine that uses it. Main thread only.
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,14 +16,15 @@
 
 namespace qv {
 
+class DeviceInfo;
 class HttpClient;
 struct HttpResponse;
 
 class DevPurchasing final : public Purchasing {
   public:
     // `serverBase` is the server's base address ("http://127.0.0.1:8080"); a trailing "/" is
-    // dropped. `userFile` keeps the store-user id.
-    DevPurchasing(HttpClient& http, std::string serverBase, std::filesystem::path userFile);
+    // dropped. `storeUser` identifies this installation to the store.
+    DevPurchasing(HttpClient& http, std::string serverBase, DeviceInfo& storeUser);
     ~DevPurchasing() override;
 
     void Initialize(const std::vector<ProductDefinition>& products,
@@ -37,7 +36,7 @@ class DevPurchasing final : public Purchasing {
     void ConfirmPendingPurchase(const StoreProduct& purchase) override;
     void SetPurchaseDialog(PurchaseDialog* dialog) override { dialog_ = dialog; }
 
-    // The store-user id of this installation (read or created on first use).
+    // The store-user id of this installation (asked for once).
     const std::string& storeUser();
     bool purchaseOpen() const { return purchaseOpen_; }
 
@@ -54,7 +53,7 @@ class DevPurchasing final : public Purchasing {
 
     HttpClient& http_;
     std::string base_;
-    std::filesystem::path userFile_;
+    DeviceInfo& storeUser_;
     std::string user_;
     StoreListener* listener_ = nullptr;
     PurchaseDialog* dialog_ = nullptr;

@@ -29,6 +29,14 @@ std::string TextField::DropLastCharacter(std::string text) {
     return text;
 }
 
+std::string TextField::Trimmed(std::string_view text) {
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return std::string(text);
+}
+
 void TextField::SetValue(std::string value) {
     value_ = std::move(value);
     Show();

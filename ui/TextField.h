@@ -28,9 +28,11 @@ class TextField : public qv::Component {
     void Focus();  // takes the keyboard (the field's button does it)
     bool focused() const;
 
-    // `text` with its last UTF-8 character removed, and the number of characters in `text`.
+    // `text` with its last UTF-8 character removed, the number of characters in `text`, and
+    // `text` without the spaces at its ends.
     static std::string DropLastCharacter(std::string text);
     static size_t CharacterCount(std::string_view text);
+    static std::string Trimmed(std::string_view text);
 
   protected:
     void Update() override;

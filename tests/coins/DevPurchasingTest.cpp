@@ -1,13 +1,10 @@
 // The development store's client: what it asks the server's /store/ routes and how it reads their
 // answers, broken ones included: products and prices, a purchase the player confirmed, declined
-// or cancelled, a purchase already open, purchases handed over again, confirmations, and the
-// store-user id kept in the data folder.
+// or cancelled, a purchase already open, purchases handed over again and confirmations.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <random>
-
 #include "platform/DevPurchasing.h"
+#include "platform/headless/HeadlessServices.h"
 #include "tests/support/FakeApi.h"
 
 namespace qvtest {
@@ -60,10 +57,6 @@ class DevPurchasingTest : public ::testing::Test {
             return R"({"consumed":true})";
         };
     }
-    ~DevPurchasingTest() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
     void Init() {
         store.Initialize({{"pack_a", qv::ProductType::Consumable},
                           {"no_ads", qv::ProductType::NonConsumable},
@@ -83,11 +76,10 @@ class DevPurchasingTest : public ::testing::Test {
         return out;
     }
 
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("quorvelle-store-test-" + std::to_string(std::random_device{}()));
     FakeApi api;
     Recorder listener;
-    qv::DevPurchasing store{api, std::string(kBase) + "/", dir / "store-user"};
+    qv::FixedDevice user{"store-user-1"};
+    qv::DevPurchasing store{api, std::string(kBase) + "/", user};
 };
 
 TEST_F(DevPurchasingTest, ProductsComeWithTheStoresPricesAndOnlyMatchingTypesAreForSale) {
@@ -227,13 +219,10 @@ TEST_F(DevPurchasingTest, OpenPurchasesAreHandedOverAtInitialisation) {
     EXPECT_EQ(listener.processed[1].accountId, "9");
 }
 
-TEST_F(DevPurchasingTest, TheStoreUserIsKeptInTheDataFolder) {
-    const std::string first = store.storeUser();
-    EXPECT_EQ(first.size(), 32u);
-    qv::DevPurchasing again(api, kBase, dir / "store-user");
-    EXPECT_EQ(again.storeUser(), first);
-    qv::DevPurchasing elsewhere(api, kBase, dir / "other" / "store-user");
-    EXPECT_NE(elsewhere.storeUser(), first);
+TEST_F(DevPurchasingTest, AStoreUserIdThatCannotGoIntoAnAddressIsNotSent) {
+    qv::FixedDevice odd("a&b=c");
+    qv::DevPurchasing other(api, kBase, odd);
+    EXPECT_EQ(other.storeUser(), "unnamed");
 }
 
 }  // namespace

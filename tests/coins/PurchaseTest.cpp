@@ -64,11 +64,7 @@ class PurchaseTest : private TestCatalogue, public HomeFixture {
 
     // A signed-in guest on the home screen, with the store initialised.
     void OpenHome() {
-        AnswerGuest();
-        Prefs::Set(PrefKeys::guestUser, "Guest");
-        Prefs::Set(PrefKeys::userId, "7");
-        Prefs::Set(PrefKeys::accessToken, "tok7");
-        GameManager::Main().isGameBegin = 1;
+        SignedInGuest();
         LoadHome();
         Settle();
         t.Seconds(0.3);  // the store is initialised once the connection is known
@@ -153,11 +149,7 @@ TEST_F(PurchaseTest, CancelledAndDeclinedPurchasesCreditNothingAndSaySoAtOnce) {
 
 TEST_F(PurchaseTest, AStoreThatCannotBeInitialisedSaysSoAndIsAskedAgainLater) {
     store.failInitialization = true;
-    AnswerGuest();
-    Prefs::Set(PrefKeys::guestUser, "Guest");
-    Prefs::Set(PrefKeys::userId, "7");
-    Prefs::Set(PrefKeys::accessToken, "tok7");
-    GameManager::Main().isGameBegin = 1;
+    SignedInGuest();
     LoadHome();
     Settle();
     t.Seconds(5);

@@ -59,11 +59,7 @@ TEST(RedeemChecks, EmailAndMobileAreCheckedBeforeSending) {
 class RedeemTest : public HomeFixture {
   protected:
     void OpenRedeem() {
-        AnswerGuest(1250);
-        Prefs::Set(PrefKeys::guestUser, "Guest");
-        Prefs::Set(PrefKeys::userId, "7");
-        Prefs::Set(PrefKeys::accessToken, "tok7");
-        GameManager::Main().isGameBegin = 1;
+        SignedInGuest(1250);
         LoadHome();
         Settle();
         Tap("OnClick:2");

@@ -6,6 +6,7 @@
 #include "app/scenes/Scenes.h"
 #include "backend/ServerConstants.h"
 #include "session/GameManager.h"
+#include "session/PreferenceKeys.h"
 #include "ui/Widgets.h"
 
 namespace qvtest {
@@ -117,6 +118,14 @@ void HomeFixture::AnswerSocial(const std::string& picture) {
         return R"({"data":{"url":")" + base + R"(/pictures/100.png"}})";
     };
     api.files[base + "/pictures/100.png"] = picture;
+}
+
+void HomeFixture::SignedInGuest(int coins) {
+    AnswerGuest(coins);
+    Prefs::Set(PrefKeys::guestUser, "Guest");
+    Prefs::Set(PrefKeys::userId, "7");
+    Prefs::Set(PrefKeys::accessToken, "tok7");
+    GameManager::Main().isGameBegin = 1;
 }
 
 void HomeFixture::AnswerGuest(int coins, int highest) {

@@ -48,6 +48,9 @@ class HomeFixture : public ::testing::Test {
     const std::string& scene() { return t.engine().scenes().activeSceneName(); }
     // Answers the login calls of a guest whose record has `coins`.
     void AnswerGuest(int coins = 1000, int highest = 0);
+    // A guest (user 7, token "tok7") who signed in earlier in this run: Home opens on the home
+    // screen. Call LoadHome() next.
+    void SignedInGuest(int coins = 1000);
     // Answers the social network's sign-in and reads (any name; first name "Asha") and serves
     // `picture` as the player's picture.
     void AnswerSocial(const std::string& picture);
