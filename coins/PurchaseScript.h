@@ -3,7 +3,8 @@
 // id and hears the store's answers: a delivered coin pack goes to PurchaseController to be
 // credited (the store keeps it pending until the server has credited it), every outcome is
 // reported through `purchaseStates`. One instance on the persistent root for the whole run (a
-// later duplicate removes itself); it reaches the store through the engine's platform extras.
+// later duplicate removes itself); it reaches the store through the engine's platform extras and
+// gives it the game's confirmation dialog (StoreScreen).
 #pragma once
 
 #include <string>
