@@ -9,8 +9,7 @@ namespace {
 
 namespace qs = quorvelle::server;
 
-const qs::Receipt kReceipt{"0123456789abcdef0123456789abcdef", "coins_500", 500, 4711,
-                           1700000000};
+const qs::Receipt kReceipt{"0123456789abcdef0123456789abcdef", "coins_500", 500, 4711, 1700000000};
 
 void BM_SignReceipt(benchmark::State& state) {
     const auto key = qs::StoreKey::Generate();
