@@ -1,6 +1,7 @@
 // Gloss cleaning and the answer-in-text test.
 #include "ClueText.h"
 
+#include <algorithm>
 #include <array>
 
 #include "WordNet.h"
@@ -84,14 +85,57 @@ bool IsUsageNote(const std::vector<std::string>& words) {
     return false;
 }
 
-std::optional<std::string> CleanSegment(std::string_view segment, std::size_t maxLength) {
+void TrimEnds(std::string* text) {
+    while (!text->empty() && (text->back() == ',' || text->back() == ':' || text->back() == '-' ||
+                              text->back() == ' ' || text->back() == '.'))
+        text->pop_back();
+    while (!text->empty() && (text->front() == ',' || text->front() == ':' || text->front() == ' '))
+        text->erase(text->begin());
+}
+
+// A definition too long for the clue bar keeps its head when what is cut off only adds to it:
+// "A gymnastic exercise performed on the pommel horse" (when the gymnast moves his legs ...).
+// The cut goes before a comma or a word that starts such an addition (never before "that" or
+// "who", whose clause often is the definition), and what stays must read as a definition of
+// its own: five words at least, not ending on a word that needs a next one.
+std::optional<std::string> HeadOfDefinition(const std::string& text, std::size_t maxLength) {
+    static constexpr std::array<std::string_view, 8> kAdditionStarts = {
+        " when ",    " while ",     " within ", " especially ",
+        " usually ", " typically ", " often ",  " in order "};
+    static constexpr std::array<std::string_view, 40> kDangling = {
+        "a",    "an",   "the",  "of",     "and",     "or",    "to",    "in",    "on",   "for",
+        "by",   "with", "from", "at",     "as",      "its",   "their", "his",   "her",  "is",
+        "are",  "be",   "that", "this",   "those",   "these", "such",  "so",    "than", "only",
+        "used", "way",  "into", "during", "through", "onto",  "upon",  "under", "over", "about"};
+    constexpr std::size_t kMinHeadWords = 5;
+    for (std::size_t cut = std::min(text.size(), maxLength + 1); cut > 0; --cut) {
+        const std::string_view rest = std::string_view(text).substr(cut);
+        bool addition = rest.substr(0, 2) == ", ";
+        for (std::string_view start : kAdditionStarts)
+            addition = addition || rest.substr(0, start.size()) == start;
+        if (!addition) continue;
+        std::string head = text.substr(0, cut);
+        TrimEnds(&head);
+        const std::vector<std::string> words = TextWords(head);
+        if (head.size() > maxLength || words.size() < kMinHeadWords) continue;
+        if (std::find(kDangling.begin(), kDangling.end(), words.back()) != kDangling.end())
+            continue;
+        return head;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> CleanSegment(std::string_view segment, std::size_t maxLength,
+                                        LongDefinition longDefinition) {
     std::string text = CollapseSpaces(segment);
-    while (!text.empty() && (text.back() == ',' || text.back() == ':' || text.back() == '-' ||
-                             text.back() == ' ' || text.back() == '.'))
-        text.pop_back();
-    while (!text.empty() && (text.front() == ',' || text.front() == ':' || text.front() == ' '))
-        text.erase(text.begin());
-    if (text.size() < 4 || text.size() > maxLength) return std::nullopt;
+    TrimEnds(&text);
+    if (text.size() > maxLength) {
+        if (longDefinition == LongDefinition::Drop) return std::nullopt;
+        auto head = HeadOfDefinition(text, maxLength);
+        if (!head) return std::nullopt;
+        text = std::move(*head);
+    }
+    if (text.size() < 4) return std::nullopt;
     for (char c : text) {
         // Quoting marks, underscores and brackets belong to WordNet's own notation.
         if (c == '`' || c == '_' || c == '[' || c == ']' || c == '"' || c == '|')
@@ -107,12 +151,13 @@ std::optional<std::string> CleanSegment(std::string_view segment, std::size_t ma
 
 }  // namespace
 
-std::optional<std::string> CleanGloss(std::string_view gloss, std::size_t maxLength) {
+std::optional<std::string> CleanGloss(std::string_view gloss, std::size_t maxLength,
+                                      LongDefinition longDefinition) {
     // The first definition that is not a usage note; later ones only after such a note.
     for (const std::string& segment : DefinitionSegments(gloss)) {
         const std::vector<std::string> words = TextWords(segment);
         if (IsUsageNote(words)) continue;
-        return CleanSegment(segment, maxLength);
+        return CleanSegment(segment, maxLength, longDefinition);
     }
     return std::nullopt;
 }
@@ -163,6 +208,9 @@ bool MentionsAnswer(std::string_view text, std::string_view answer, const WordNe
     const std::string stemA = Stem(a);
     for (const std::string& t : TextWords(text)) {
         if (t == a) return true;
+        // "GRAM" in "kilogram", "PLASM" in "protoplasm"; a short answer only where a word
+        // begins ("ARM" in "armchair", not in "warm").
+        if (a.size() >= 4 && t.find(a) != std::string::npos) return true;
         if (a.size() >= 3 && t.size() > a.size() && t.compare(0, a.size(), a) == 0) return true;
         if (t.size() >= 4 && a.find(t) != std::string::npos) return true;
         const std::string stemT = Stem(t);

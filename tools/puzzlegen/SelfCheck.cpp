@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "ClueText.h"
@@ -10,6 +11,7 @@
 #include "MathsClues.h"
 #include "Pan.h"
 #include "PuzzleXml.h"
+#include "SubjectWords.h"
 #include "Token.h"
 
 namespace quorvelle::puzzlegen {
@@ -38,6 +40,7 @@ bool HasSpace(const std::string& text) {
 struct Checker {
     const Topic& topic;
     const WordNet* wn;
+    const SubjectWords* subject;  // null: the subject rule is not checked
     TokenKind kind;
     std::vector<std::string>* problems;
     std::string where;
@@ -83,6 +86,9 @@ struct Checker {
                 if (MentionsAnswer(*clue.primary, answer, wn))
                     Fail(label + " clue \"" + *clue.primary +
                          "\" contains the answer or a form of it");
+                if (subject && !subject->Defines(answer, *clue.primary))
+                    Fail(label + " is not a " + topic.name +
+                         " word: the sense its clue defines lies outside the topic");
             } else {
                 if (clue.primary->size() > kMaxMathsClueLength)
                     Fail(label + " clue is longer than " + std::to_string(kMaxMathsClueLength) +
@@ -129,12 +135,25 @@ FileCheck CheckPuzzleFile(std::string_view text, const Topic& topic, int expecte
         result.problems.push_back(file + "holds " + std::to_string(puzzles->size()) +
                                   " levels, expected " + std::to_string(expectedLevels));
     const TokenKind kind = topic.kind == TopicKind::Maths ? TokenKind::Numbers : TokenKind::Letters;
+    std::optional<SubjectWords> subject;
+    if (wn && topic.kind == TopicKind::Subject) {
+        subject.emplace(*wn, topic, &error);
+        if (!subject->Valid()) {
+            result.problems.push_back(file + error);
+            subject.reset();
+        }
+    }
+    std::map<std::string, std::vector<int>> answerLevels;  // the levels each answer is used in
     std::set<std::string> tags;
     int previousSize = 0;
     int levelsWithGiven = 0;
     for (std::size_t i = 0; i < puzzles->size(); ++i) {
         const XmlPuzzle& p = (*puzzles)[i];
-        Checker check{topic, wn, kind, &result.problems,
+        Checker check{topic,
+                      wn,
+                      subject ? &*subject : nullptr,
+                      kind,
+                      &result.problems,
                       file + "level " + std::to_string(i + 1) + ": "};
         int number = 0;
         if (!ParseInt(p.number, &number) || number != static_cast<int>(i) + 1)
@@ -246,6 +265,7 @@ FileCheck CheckPuzzleFile(std::string_view text, const Topic& topic, int expecte
         for (const GridWord& w : words) {
             if (!answers.insert(w.tokens).second)
                 check.Fail("answer " + WordDisplay(w.tokens, kind) + " appears twice");
+            answerLevels[WordDisplay(w.tokens, kind)].push_back(static_cast<int>(i) + 1);
             bool allGiven = true;
             for (int k = 0; k < w.Length(); ++k) {
                 allGiven = allGiven &&
@@ -282,6 +302,17 @@ FileCheck CheckPuzzleFile(std::string_view text, const Topic& topic, int expecte
     }
     if (levelsWithGiven == 0 && expectedLevels == kLevelsPerTopic)
         result.problems.push_back(file + "no level uses given letters");
+    for (const auto& [answer, levels] : answerLevels) {
+        if (static_cast<int>(levels.size()) <= kMaxAnswerUses) continue;
+        std::string list;
+        for (std::size_t k = 0; k < levels.size(); ++k)
+            list += (k == 0                   ? ""
+                     : k + 1 == levels.size() ? " and "
+                                              : ", ") +
+                    std::to_string(levels[k]);
+        result.problems.push_back(file + "answer " + answer + " is used in levels " + list +
+                                  ", more than " + std::to_string(kMaxAnswerUses) + " times");
+    }
     return result;
 }
 

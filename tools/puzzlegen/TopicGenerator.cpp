@@ -3,6 +3,7 @@
 
 #include "LevelPlan.h"
 #include "MathsLevelBuilder.h"
+#include "TutorialLevels.h"
 #include "WordLevelBuilder.h"
 
 namespace quorvelle::puzzlegen {
@@ -32,7 +33,17 @@ std::optional<TopicContent> GenerateTopic(const Topic& topic, const WordNet* wn,
     for (int number = 1; number <= levelCount; ++number) {
         const LevelPlan plan = PlanLevel(topic, number);
         Rng rng(Rng::Derive(topicSeed, static_cast<std::uint64_t>(number)));
-        auto level = maths ? maths->Build(plan, rng, error) : words->Build(plan, rng, error);
+        std::optional<Level> level;
+        if (plan.tutorial) {
+            std::string fixedError;
+            level = FixedTutorialLevel(topic, &fixedError);
+            if (!fixedError.empty()) {
+                *error = fixedError;
+                return std::nullopt;
+            }
+            if (level && words) words->Record(*level);
+        }
+        if (!level) level = maths ? maths->Build(plan, rng, error) : words->Build(plan, rng, error);
         if (!level) return std::nullopt;
         std::string suffix = std::to_string(number);
         if (suffix.size() < 2) suffix = "0" + suffix;

@@ -1,6 +1,7 @@
 // Generates all levels of one topic from a seed: level by level with the word or the Maths
-// builder, each level with its own random stream derived from the topic seed, so that the
-// first levels of a file do not depend on how many levels follow.
+// builder (the tutorial levels are fixed, see TutorialLevels.h), each level with its own random
+// stream derived from the topic seed, so that the first levels of a file do not depend on how
+// many levels follow.
 #pragma once
 
 #include <cstdint>

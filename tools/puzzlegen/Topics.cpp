@@ -19,15 +19,13 @@ Topic English(int position, const char* slug, const char* name, int low, int hig
     return t;
 }
 
-Topic Subject(int position, const char* slug, const char* name, WordSource core, WordSource filler,
-              bool properNouns) {
+Topic Subject(int position, const char* slug, const char* name, WordSource core, bool properNouns) {
     Topic t;
     t.position = position;
     t.slug = slug;
     t.name = name;
     t.kind = TopicKind::Subject;
     t.core = std::move(core);
-    t.filler = std::move(filler);
     t.properNouns = properNouns;
     return t;
 }
@@ -47,15 +45,10 @@ Topic Maths(int position, const char* slug, const char* name, bool hard, bool tu
 constexpr int kNounAct = 4;
 constexpr int kNounAnimal = 5;
 constexpr int kNounBody = 8;
-constexpr int kNounCommunication = 10;
 constexpr int kNounFood = 13;
-constexpr int kNounLocation = 15;
 constexpr int kNounPerson = 18;
-constexpr int kNounPhenomenon = 19;
 constexpr int kNounPlant = 20;
 constexpr int kNounState = 26;
-constexpr int kNounSubstance = 27;
-constexpr int kVerbCompetition = 33;
 
 std::vector<Topic> MakeTopics() {
     std::vector<Topic> topics;
@@ -72,7 +65,7 @@ std::vector<Topic> MakeTopics() {
     medical.domains = {{'n', 6043075, "medicine"}, {'n', 612160, "medicine"}};
     medical.excludedHyponymsOf = {{'n', 3248958, "drug_of_abuse"}};
     medical.excludedLexfiles = {kNounAnimal, kNounPlant, kNounFood};
-    topics.push_back(Subject(1, "medical", "Medical", medical, {}, false));
+    topics.push_back(Subject(1, "medical", "Medical", medical, false));
     topics.back().partsOfSpeech = "na";
 
     WordSource places;
@@ -90,60 +83,147 @@ std::vector<Topic> MakeTopics() {
     places.domains = {{'n', 6122178, "geography"}};
     places.excludedHyponymsOf = {{'n', 5625879, "imaginary_place"}};
     places.excludedLexfiles = {kNounAnimal, kNounPlant, kNounPerson};
-    WordSource locations;
-    locations.lexfiles = {kNounLocation};
-    locations.excludedHyponymsOf = places.excludedHyponymsOf;
-    topics.push_back(Subject(2, "geography", "Geography", places, locations, true));
+    topics.push_back(Subject(2, "geography", "Geography", places, true));
     topics.back().partsOfSpeech = "n";
 
+    // Grammar in the wide sense: how language is built, written, spoken and figured.
     WordSource grammar;
     grammar.hyponymsOf = {
-        {'n', 6317464, "part_of_speech"},   {'n', 6309383, "grammatical_category"},
-        {'n', 6841365, "punctuation"},      {'n', 6284225, "language_unit"},
-        {'n', 7105475, "figure_of_speech"}, {'n', 6282651, "language"},
-        {'n', 6351202, "orthography"}};
+        {'n', 6317464, "part_of_speech"},     {'n', 6309383, "grammatical_category"},
+        {'n', 6841365, "punctuation"},        {'n', 6820964, "diacritical_mark"},
+        {'n', 6818970, "character"},          {'n', 6284225, "language_unit"},
+        {'n', 7105475, "figure_of_speech"},   {'n', 7151380, "saying"},
+        {'n', 6282651, "language"},           {'n', 7155081, "non-standard_speech"},
+        {'n', 7128692, "pronunciation"},      {'n', 6351202, "orthography"},
+        {'n', 6418693, "wordbook"},           {'n', 7069210, "eloquence"},
+        {'n', 7069948, "formulation"},        {'n', 7071017, "jargon"},
+        {'n', 7071483, "manner_of_speaking"}, {'n', 7072434, "prose"},
+        {'n', 7072698, "rhetoric"},           {'n', 7088438, "terseness"},
+        {'n', 7088645, "turn_of_phrase"},     {'n', 7089751, "verboseness"}};
+    grammar.hyponymsOf.insert(grammar.hyponymsOf.end(), {{'v', 982532, "inflect"},
+                                                         {'v', 1699914, "spell"},
+                                                         {'v', 978567, "pronounce"},
+                                                         {'v', 190023, "punctuate"},
+                                                         {'v', 1700344, "hyphenate"},
+                                                         {'v', 1692284, "capitalize"},
+                                                         {'v', 243749, "abbreviate"},
+                                                         {'v', 961754, "paraphrase"},
+                                                         {'v', 959845, "translate"},
+                                                         {'v', 994700, "transliterate"},
+                                                         {'v', 1563354, "syllabify"},
+                                                         {'v', 1004421, "quote"},
+                                                         {'v', 2750432, "rhyme"},
+                                                         {'v', 1702172, "alliterate"},
+                                                         {'v', 1702349, "pun"}});
     grammar.domains = {{'n', 6174404, "grammar"},
                        {'n', 6172789, "linguistics"},
                        {'n', 6171040, "linguistics"},
+                       {'n', 6177033, "phonetics"},
                        {'n', 6170498, "rhetoric"}};
-    // The letters of the Greek, Hebrew and Roman alphabets would crowd out the grammar.
-    grammar.excludedHyponymsOf = {{'n', 6828818, "letter"}, {'n', 6868043, "solfa_syllable"}};
+    // Typefaces are printing, and the sayings of the Gospels are scripture. (The letters of the
+    // alphabets stay: their clues read alike, so a level holds at most one of them.)
+    grammar.excludedHyponymsOf = {
+        {'n', 6868043, "solfa_syllable"}, {'n', 6825120, "type"},
+        {'n', 6301012, "beatitude"},      {'n', 6301302, "logion"},
+        {'n', 7154760, "agrapha"},        {'n', 6535980, "advice_and_consent"},
+        {'n', 6605396, "dysphemism"},     {'n', 6604548, "loophole"},
+        {'n', 6775969, "treacle"},        {'n', 6845599, "trade_name"},
+        {'n', 7083441, "barrage"},        {'v', 1049158, "chirk"}};
     grammar.excludedLexfiles = {kNounAnimal, kNounPlant, kNounPerson};
-    WordSource communication;
-    communication.lexfiles = {kNounCommunication};
-    communication.excludedHyponymsOf = {{'n', 6828818, "letter"},
-                                        {'n', 6868043, "solfa_syllable"},
-                                        {'n', 7020895, "music"},
-                                        {'n', 7037465, "musical_composition"},
-                                        {'n', 6814870, "musical_notation"},
-                                        {'n', 6791372, "signal"},
-                                        {'n', 6873252, "visual_communication"}};
-    topics.push_back(Subject(3, "grammar", "Grammar", grammar, communication, true));
-    topics.back().minProperFamiliarity = 4.0;  // the well-known languages, not every dialect
-    topics.back().partsOfSpeech = "na";
+    topics.push_back(Subject(3, "grammar", "Grammar", grammar, true));
+    topics.back().minProperFamiliarity = 2.0;  // the well-known languages, not every dialect
+    topics.back().partsOfSpeech = "nva";
+    topics.back().anySense = true;
 
+    // Sport and athletic games: not card, board or gambling games, and not hunting.
     WordSource sports;
     sports.hyponymsOf = {{'n', 523513, "sport"},
-                         {'n', 455599, "game"},
+                         {'n', 461782, "bowling"},
+                         {'n', 461611, "curling"},
                          {'n', 4285146, "sports_equipment"},
                          {'n', 3414162, "game_equipment"},
                          {'n', 2752311, "athletic_facility"},
+                         {'n', 4295881, "stadium"},
                          {'n', 9820263, "athlete"},
                          {'n', 10439851, "player"},
-                         {'n', 7456638, "athletic_contest"},
-                         {'n', 7456188, "contest"},
                          {'n', 8208560, "team"},
                          {'n', 10514429, "referee"},
-                         {'n', 4295881, "stadium"},
+                         {'n', 7456638, "athletic_contest"},
+                         {'n', 7456906, "bout"},
+                         {'n', 7457834, "championship"},
+                         {'n', 7458453, "race"},
+                         {'n', 7464725, "tournament"},
+                         {'n', 7465290, "playoff"},
+                         {'n', 7465448, "series"},
+                         {'n', 7470671, "match"},
+                         {'n', 7477231, "trial"},
                          {'n', 624738, "exercise"},
                          {'n', 186634, "score"},
                          {'n', 187337, "goal"},
-                         {'v', 1072280, "compete"}};
-    sports.domains = {{'n', 523513, "sport"}, {'n', 455599, "game"}};
+                         {'n', 9613191, "contestant"},
+                         {'n', 9906704, "champion"},
+                         {'n', 10372076, "official"},
+                         {'n', 8231184, "league"},
+                         {'n', 7473441, "victory"},
+                         {'n', 7475364, "defeat"},
+                         {'n', 7353716, "tie"},
+                         {'v', 1072280, "compete"},
+                         {'v', 1100163, "win"},
+                         {'v', 1099610, "lose"},
+                         {'v', 1101931, "beat"},
+                         {'v', 1115208, "tie"}};
+    sports.domains = {{'n', 523513, "sport"}};
+    sports.excludedHyponymsOf = {{'n', 451866, "blood_sport"},
+                                 {'n', 9894654, "card_player"},
+                                 {'n', 9915834, "chess_player"},
+                                 {'n', 10142946, "grandmaster"},
+                                 {'n', 3117199, "counter"},
+                                 {'n', 3716327, "man"},
+                                 {'n', 3413828, "game"},
+                                 {'n', 4113406, "roulette_wheel"},
+                                 {'n', 4278751, "spinner"},
+                                 {'n', 8077035, "a-team"},
+                                 {'n', 8078644, "flying_squad"},
+                                 {'n', 8080947, "police_squad"},
+                                 {'n', 8209076, "hit_squad"},
+                                 {'n', 8214832, "section"},
+                                 {'v', 1072825, "try_for"},
+                                 {'v', 1122212, "rival"},
+                                 {'v', 1122423, "emulate"},
+                                 {'v', 2672187, "match"},
+                                 {'v', 1074375, "revoke"},
+                                 {'v', 1074527, "develop"},
+                                 {'v', 1074719, "develop"},
+                                 {'v', 1075630, "unblock"},
+                                 {'v', 1138541, "gamble"},
+                                 {'v', 2300078, "bid"},
+                                 {'n', 7474006, "independence"},
+                                 {'n', 7474185, "landslide"},
+                                 {'n', 7474533, "pyrrhic_victory"},
+                                 {'n', 7474645, "slam"},
+                                 {'n', 7475035, "checkmate"},
+                                 {'n', 7475762, "walk-in"},
+                                 {'v', 1104036, "overcome"},
+                                 {'v', 1104394, "get_the_jump"},
+                                 {'v', 1104642, "cheat"},
+                                 {'v', 1105657, "surpass"},
+                                 {'v', 1108645, "overcome"},
+                                 {'v', 1109277, "outdo"},
+                                 {'v', 1110535, "overpower"},
+                                 {'v', 1114493, "checkmate"},
+                                 {'v', 1121526, "immobilize"},
+                                 {'v', 1094104, "campaign"},
+                                 {'v', 1094557, "rerun"},
+                                 {'v', 1992393, "seesaw"},
+                                 {'n', 9941089, "comer"},
+                                 {'n', 10098710, "foe"},
+                                 {'n', 10235024, "king"},
+                                 {'n', 10608658, "slammer"},
+                                 {'n', 4002262, "pricket"}};
+    sports.excludedDomains = {{'n', 451866, "blood_sport"}};
     sports.excludedLexfiles = {kNounAnimal, kNounPlant};
-    WordSource competition;
-    competition.lexfiles = {kVerbCompetition};
-    topics.push_back(Subject(4, "sports", "Sports", sports, competition, false));
+    topics.push_back(Subject(4, "sports", "Sports", sports, false));
+    topics.back().anySense = true;
 
     topics.push_back(English(5, "english-easy", "English Easy", 0, 2500, SensePolicy::First, true));
     topics.push_back(
@@ -161,10 +241,7 @@ std::vector<Topic> MakeTopics() {
     science.excludedHyponymsOf = {{'n', 13604718, "monetary_unit"}, {'n', 6043075, "medicine"}};
     science.excludedLexfiles = {kNounAct,    kNounAnimal, kNounBody,
                                 kNounPerson, kNounPlant,  kNounState};
-    WordSource matter;
-    matter.lexfiles = {kNounSubstance, kNounPhenomenon};
-    matter.excludedHyponymsOf = science.excludedHyponymsOf;
-    topics.push_back(Subject(7, "science", "Science", science, matter, false));
+    topics.push_back(Subject(7, "science", "Science", science, false));
     topics.back().partsOfSpeech = "n";
 
     topics.push_back(English(8, "english-master", "English Master", 9000, 22000,

@@ -23,16 +23,16 @@ struct SynsetRef {
     const char* lemma;
 };
 
-// A part of WordNet: every synset of some lexicographer files, every synset below some roots,
-// and every synset filed under some topic domains (or below them), less excluded parts.
+// A part of WordNet: every synset of some lexicographer files, every synset below some roots
+// (its categories), and every synset filed under some topic domains (or below them), less
+// excluded categories, domains and files.
 struct WordSource {
     std::vector<int> lexfiles;
     std::vector<SynsetRef> hyponymsOf;
     std::vector<SynsetRef> domains;
     std::vector<SynsetRef> excludedHyponymsOf;
+    std::vector<SynsetRef> excludedDomains;
     std::vector<int> excludedLexfiles;
-
-    bool Empty() const { return lexfiles.empty() && hyponymsOf.empty() && domains.empty(); }
 };
 
 struct Topic {
@@ -47,10 +47,13 @@ struct Topic {
     int bandLow = 0;
     int bandHigh = 0;
     SensePolicy sense = SensePolicy::First;
-    // Subject topics: the topic's own words, and related words that may fill in.
+    // Subject topics: where the topic's words come from; every word of a subject level is one.
     WordSource core;
-    WordSource filler;
     bool properNouns = false;
+    // A small subject takes any of a word's first four senses, in any part of speech; the
+    // others take the word's first two senses in its main part of speech (a later one only
+    // when people use it often).
+    bool anySense = false;
     double minProperFamiliarity = 0;     // proper names rarer than this are left out
     std::string partsOfSpeech = "nvar";  // which kinds of word the topic takes
     // Maths topics.

@@ -14,6 +14,7 @@ namespace {
 constexpr std::size_t kMinWordLength = 3;
 constexpr std::size_t kMaxWordLength = 10;
 constexpr std::size_t kMaxEnglishSenses = 15;
+constexpr int kMaxSubjectSenseRank = 4;
 
 bool IsLowerWord(const std::string& w) {
     if (w.size() < kMinWordLength || w.size() > kMaxWordLength) return false;
@@ -95,10 +96,11 @@ std::size_t StableHash(const std::string& text) {
 
 // The clue for `lemma`: the first usable definition among `senses` (already in the order to try).
 std::string PickClue(const WordNet& wn, const std::string& lemma,
-                     const std::vector<SynsetId>& senses, SynsetId* chosen) {
+                     const std::vector<SynsetId>& senses, SynsetId* chosen,
+                     LongDefinition longDefinition = LongDefinition::Drop) {
     for (SynsetId id : senses) {
         if (IsUnsuitable(wn, id, lemma)) continue;
-        auto clue = CleanGloss(wn.At(id).gloss);
+        auto clue = CleanGloss(wn.At(id).gloss, kMaxClueLength, longDefinition);
         if (!clue || MentionsAnswer(*clue, lemma, &wn)) continue;
         *chosen = id;
         return *clue;
@@ -221,6 +223,17 @@ std::vector<bool> SelectSynsets(const WordNet& wn, const WordSource& source, std
         if (!RefOk(wn, ref, &id, error)) return {};
         MarkBelow(wn, id, &flags, false);
     }
+    for (const SynsetRef& ref : source.excludedDomains) {
+        SynsetId id = -1;
+        if (!RefOk(wn, ref, &id, error)) return {};
+        std::vector<bool> domainFlags(flags.size(), false);
+        MarkBelow(wn, id, &domainFlags, true);
+        for (std::size_t d = 0; d < domainFlags.size(); ++d) {
+            if (!domainFlags[d]) continue;
+            for (SynsetId member : wn.DomainMembers(static_cast<SynsetId>(d)))
+                MarkBelow(wn, member, &flags, false);
+        }
+    }
     for (std::size_t i = 0; i < flags.size(); ++i) {
         for (int lex : source.excludedLexfiles) {
             if (wn.Synsets()[i].lexfile == lex) flags[i] = false;
@@ -292,15 +305,10 @@ Vocabulary BuildVocabulary(const WordNet& wn, const Topic& topic,
 
     const std::vector<bool> core = SelectSynsets(wn, topic.core, error);
     if (core.empty()) return vocab;
-    std::vector<bool> filler(core.size(), false);
-    if (!topic.filler.Empty()) {
-        filler = SelectSynsets(wn, topic.filler, error);
-        if (filler.empty()) return vocab;
-    }
     std::map<std::string, VocabWord> byAnswer;
     const auto& synsets = wn.Synsets();
     for (std::size_t i = 0; i < synsets.size(); ++i) {
-        if (!core[i] && !filler[i]) continue;
+        if (!core[i]) continue;
         if (topic.partsOfSpeech.find(synsets[i].pos) == std::string::npos) continue;
         const SynsetId id = static_cast<SynsetId>(i);
         for (std::size_t w = 0; w < synsets[i].words.size(); ++w) {
@@ -312,18 +320,26 @@ Vocabulary BuildVocabulary(const WordNet& wn, const Topic& topic,
             if (proper && Familiarity(wn, id, w) < topic.minProperFamiliarity) continue;
             const std::string lower = Lower(word);
             // A subject word may be known for its topic meaning even when that meaning is
-            // its second one ("court"), or a later one that people often use.
-            if (!IsLeadingSense(wn, lower, id, 2) &&
-                !(IsLeadingSense(wn, lower, id, 4) && synsets[i].tagCounts[w] >= 2))
+            // its second one ("court"), or a later one that people often use. A small subject
+            // goes further ("tee", "English"): the topic tells the player which meaning to
+            // think of, and rarer meanings count as rarer words (lower tagged counts).
+            if (topic.anySense) {
+                const int rank = wn.SenseRank(lower, id);
+                if (rank < 1 || rank > kMaxSubjectSenseRank) continue;
+            } else if (!IsLeadingSense(wn, lower, id, 2) &&
+                       !(IsLeadingSense(wn, lower, id, kMaxSubjectSenseRank) &&
+                         synsets[i].tagCounts[w] >= 2)) {
                 continue;
+            }
             // Clue from this sense, or from another sense of the word inside the topic.
             std::vector<SynsetId> tryOrder{id};
             const auto& senses = wn.Senses(lower, synsets[i].pos);
             for (std::size_t k = 1; k < senses.size() && k < 3; ++k) {
                 if (core[static_cast<std::size_t>(senses[k])]) tryOrder.push_back(senses[k]);
             }
+            // A subject has few words to spare: one with a long definition keeps its head.
             SynsetId chosen = -1;
-            std::string clue = PickClue(wn, word, tryOrder, &chosen);
+            std::string clue = PickClue(wn, word, tryOrder, &chosen, kSubjectDefinitions);
             if (clue.empty()) continue;
             VocabWord v;
             v.answer = Upper(word);
@@ -331,11 +347,9 @@ Vocabulary BuildVocabulary(const WordNet& wn, const Topic& topic,
             v.clue = std::move(clue);
             v.synset = chosen;
             v.familiarity = Familiarity(wn, id, w);
-            v.core = core[i];
             v.tokens = LetterTokens(v.answer);
             auto it = byAnswer.find(v.answer);
-            if (it == byAnswer.end() || (v.core && !it->second.core) ||
-                (v.core == it->second.core && v.familiarity > it->second.familiarity))
+            if (it == byAnswer.end() || v.familiarity > it->second.familiarity)
                 byAnswer[v.answer] = std::move(v);
         }
     }
@@ -344,11 +358,9 @@ Vocabulary BuildVocabulary(const WordNet& wn, const Topic& topic,
     std::stable_sort(
         vocab.words.begin(), vocab.words.end(),
         [](const VocabWord& a, const VocabWord& b) { return a.familiarity > b.familiarity; });
-    int coreOrder = 0;
-    for (VocabWord& v : vocab.words) {
-        if (v.core) v.order = coreOrder++;
-    }
-    vocab.coreCount = coreOrder;
+    for (std::size_t k = 0; k < vocab.words.size(); ++k)
+        vocab.words[k].order = static_cast<int>(k);
+    vocab.coreCount = static_cast<int>(vocab.words.size());
     return vocab;
 }
 

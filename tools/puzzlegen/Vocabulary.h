@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ClueText.h"
 #include "Token.h"
 #include "Topics.h"
 #include "WordNet.h"
@@ -18,8 +19,10 @@ struct VocabWord {
     std::string clue;
     SynsetId synset = -1;  // the sense the clue defines
     double familiarity = 0;
-    int order = 0;     // rank by familiarity among the topic's own words (0 = most familiar)
-    bool core = true;  // one of the topic's own words, not a filler
+    int order = 0;  // rank by familiarity among the topic's own words (0 = most familiar)
+    // One of the topic's own words: every word of a subject topic; for an English topic a word
+    // of its band, not a more common one that fills in.
+    bool core = true;
     std::vector<Token> tokens;
 };
 
@@ -35,6 +38,9 @@ struct EnglishWord {
     double familiarity = 0;
 };
 std::vector<EnglishWord> EnglishOrder(const WordNet& wn);
+
+// How the clues of subject words treat a definition too long for a clue.
+constexpr LongDefinition kSubjectDefinitions = LongDefinition::KeepHead;
 
 // The vocabulary of `topic` (English or subject). `english` is EnglishOrder(wn); it is only
 // read for English topics. Returns an empty vocabulary and sets `error` when a root synset of

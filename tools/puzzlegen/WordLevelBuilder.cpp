@@ -71,7 +71,10 @@ constexpr int kLastPool = 1500;
 constexpr int kSeedsPerLevel = 8;
 constexpr int kAttemptsPerSeed = 20;
 constexpr int kMaxCandidates = 70;
-constexpr int kMaxUsesPerTopic = 3;
+// How far a level of a small topic may fall back: seed words down to five letters, and at most
+// three words fewer than planned.
+constexpr int kShortestSeed = 5;
+constexpr int kMaxWordsShort = 3;
 // How often a title word must occur in WordNet's glosses: titles use familiar words.
 constexpr int kTitleFamiliarity = 20;
 
@@ -113,10 +116,11 @@ std::vector<int> WordLevelBuilder::Pool(const LevelPlan& plan, bool limitRepeats
         const int length = static_cast<int>(w.tokens.size());
         if (length < 3 || length > plan.size) continue;
         if (w.core ? w.order >= reach : w.familiarity < coreFloor) continue;
+        // A word shows up in two levels of a topic at most, and not in two levels running
+        // unless the level cannot be laid out otherwise.
+        auto used = timesUsed_.find(w.answer);
+        if (used != timesUsed_.end() && used->second >= kMaxAnswerUses) continue;
         if (limitRepeats) {
-            // A word shows up in a few levels of a topic at most, and not in two levels running.
-            auto used = timesUsed_.find(w.answer);
-            if (used != timesUsed_.end() && used->second >= kMaxUsesPerTopic) continue;
             auto last = lastLevel_.find(w.answer);
             if (last != lastLevel_.end() && plan.number - last->second <= 1) continue;
         }
@@ -182,8 +186,30 @@ std::vector<Token> WordLevelBuilder::MakePan(const VocabWord& seed, const std::v
 
 std::optional<Level> WordLevelBuilder::Build(const LevelPlan& plan, Rng& rng, std::string* error) {
     auto level = Build(plan, rng, true, error);
-    if (!level) level = Build(plan, rng, false, error);  // rare: a level that needs a repeat
+    if (!level) level = Build(plan, rng, false, error);  // a word in two levels running
+    // A small topic runs short of fresh words that share a pan in its last levels: the pan is
+    // then built around a shorter word, and at last the level holds a few words fewer.
+    LevelPlan easier = plan;
+    while (!level && easier.seedMinLength > kShortestSeed) {
+        --easier.seedMinLength;
+        level = Build(easier, rng, false, error);
+    }
+    while (!level && easier.minWords > plan.minWords - kMaxWordsShort) {
+        --easier.minWords;
+        level = Build(easier, rng, false, error);
+    }
     return level;
+}
+
+void WordLevelBuilder::Record(const Level& level) {
+    for (const auto* clues : {&level.across, &level.down}) {
+        for (const LevelClue& clue : *clues) {
+            const std::string answer = WordDisplay(clue.answer, TokenKind::Letters);
+            ++timesUsed_[answer];
+            lastLevel_[answer] = level.number;
+        }
+    }
+    titlesUsed_.insert(level.title);
 }
 
 std::optional<Level> WordLevelBuilder::Build(const LevelPlan& plan, Rng& rng, bool limitRepeats,

@@ -1,7 +1,7 @@
 // Builds the levels of a word topic one after another: picks a word to build the pan around,
 // completes the ten-letter pan so that many of the topic's words can be drawn on it, lays the
 // drawable words out as a crossword, and attaches the clues. It remembers which words earlier
-// levels used so that a topic does not repeat itself.
+// levels used so that a topic does not repeat itself: a word appears in two levels at most.
 #pragma once
 
 #include <map>
@@ -30,6 +30,8 @@ class WordLevelBuilder {
 
     // The next level of the topic; nullopt with `error` set when no layout could be found.
     std::optional<Level> Build(const LevelPlan& plan, Rng& rng, std::string* error);
+    // Counts the words and the title of a level made elsewhere (a fixed level) as used.
+    void Record(const Level& level);
 
   private:
     std::optional<Level> Build(const LevelPlan& plan, Rng& rng, bool limitRepeats,
