@@ -92,6 +92,7 @@ WordLevelBuilder::WordLevelBuilder(const Topic& topic, const Vocabulary& vocabul
         std::sort(key.clueWords.begin(), key.clueWords.end());
         key.clueWords.erase(std::unique(key.clueWords.begin(), key.clueWords.end()),
                             key.clueWords.end());
+        key.letters = CountLetters(w.tokens);
         keys_.push_back(std::move(key));
     }
 }
@@ -141,20 +142,20 @@ double WordLevelBuilder::Weight(const VocabWord& word, const LevelPlan& plan) co
 }
 
 std::vector<Token> WordLevelBuilder::MakePan(const VocabWord& seed, const std::vector<int>& pool,
-                                             const LevelPlan& plan, Rng& rng) const {
+                                             const std::vector<double>& weights, Rng& rng) const {
     std::vector<Token> pan = seed.tokens;
     Letters counts = CountLetters(pan);
     while (pan.size() < kPanSize) {
         const int remaining = kPanSize - static_cast<int>(pan.size());
         std::array<double, 26> score{};
         for (int index : pool) {
-            const VocabWord& w = vocab_.words[static_cast<std::size_t>(index)];
-            const Letters need = CountLetters(w.tokens);
+            const Letters& need = keys_[static_cast<std::size_t>(index)].letters;
             int missing = 0;
             for (std::size_t k = 0; k < 26; ++k)
                 missing += std::max(0, need[k] - counts[k]);
             if (missing == 0 || missing > remaining) continue;
-            const double share = Weight(w, plan) * (missing == 1 ? 1.0 : 0.35 / missing);
+            const double share =
+                weights[static_cast<std::size_t>(index)] * (missing == 1 ? 1.0 : 0.35 / missing);
             for (std::size_t k = 0; k < 26; ++k) {
                 if (need[k] > counts[k]) score[k] += share;
             }
@@ -215,6 +216,11 @@ void WordLevelBuilder::Record(const Level& level) {
 std::optional<Level> WordLevelBuilder::Build(const LevelPlan& plan, Rng& rng, bool limitRepeats,
                                              std::string* error) {
     const std::vector<int> pool = Pool(plan, limitRepeats);
+    // Weights depend on the plan and on what earlier levels used, not on the pan: once per build.
+    std::vector<double> weights(vocab_.words.size(), 0.0);
+    for (int index : pool)
+        weights[static_cast<std::size_t>(index)] =
+            Weight(vocab_.words[static_cast<std::size_t>(index)], plan);
     // Seeds: the topic's own words of the wanted length, fresh ones first.
     std::vector<int> seeds;
     std::vector<int> usedSeeds;
@@ -241,26 +247,29 @@ std::optional<Level> WordLevelBuilder::Build(const LevelPlan& plan, Rng& rng, bo
     };
     std::optional<Best> best;
     // Most seeds give a good level; when none of the first ones does, the other seeds are
-    // tried, and at last a level may hold fewer of the topic's own words.
+    // tried, and at last a level may hold fewer of the topic's own words (when the pool has
+    // others: a subject topic's words are all its own).
     const int seedLimit = kSeedsPerLevel;
-    for (int coreShare = 2; coreShare <= 4 && !best; ++coreShare) {
+    const bool othersInPool = std::any_of(pool.begin(), pool.end(), [&](int index) {
+        return !vocab_.words[static_cast<std::size_t>(index)].core;
+    });
+    for (int coreShare = 2; coreShare <= (othersInPool ? 4 : 2) && !best; ++coreShare) {
         // At least 1 in coreShare of the words are the topic's own.
         int seedsTried = 0;
         for (std::size_t s = 0; s < seeds.size(); ++s) {
             if (seedsTried >= seedLimit && best) break;
             const VocabWord& seed = vocab_.words[static_cast<std::size_t>(seeds[s])];
-            std::vector<Token> pan = MakePan(seed, pool, plan, rng);
+            std::vector<Token> pan = MakePan(seed, pool, weights, rng);
             const Letters panCounts = CountLetters(pan);
             std::vector<int> fitting;
             for (int index : pool) {
-                const VocabWord& w = vocab_.words[static_cast<std::size_t>(index)];
-                if (Fits(CountLetters(w.tokens), panCounts)) fitting.push_back(index);
+                if (Fits(keys_[static_cast<std::size_t>(index)].letters, panCounts))
+                    fitting.push_back(index);
             }
             if (static_cast<int>(fitting.size()) < plan.minWords + 1) continue;
             ++seedsTried;
             std::stable_sort(fitting.begin(), fitting.end(), [&](int a, int b) {
-                return Weight(vocab_.words[static_cast<std::size_t>(a)], plan) >
-                       Weight(vocab_.words[static_cast<std::size_t>(b)], plan);
+                return weights[static_cast<std::size_t>(a)] > weights[static_cast<std::size_t>(b)];
             });
             if (fitting.size() > kMaxCandidates) fitting.resize(kMaxCandidates);
             if (std::find(fitting.begin(), fitting.end(), seeds[s]) == fitting.end())
@@ -271,7 +280,7 @@ std::optional<Level> WordLevelBuilder::Build(const LevelPlan& plan, Rng& rng, bo
             for (int index : fitting) {
                 const VocabWord& w = vocab_.words[static_cast<std::size_t>(index)];
                 if (index == seeds[s]) seedCandidate = static_cast<int>(candidates.size());
-                candidates.push_back({w.tokens, Weight(w, plan), {}});
+                candidates.push_back({w.tokens, weights[static_cast<std::size_t>(index)], {}});
             }
             for (std::size_t a = 0; a < candidates.size(); ++a) {
                 for (std::size_t b = a + 1; b < candidates.size(); ++b) {

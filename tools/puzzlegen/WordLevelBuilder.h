@@ -4,6 +4,7 @@
 // levels used so that a topic does not repeat itself: a word appears in two levels at most.
 #pragma once
 
+#include <array>
 #include <map>
 #include <optional>
 #include <set>
@@ -24,6 +25,7 @@ class WordLevelBuilder {
         std::string lower;
         std::string stem;
         std::vector<std::string> clueWords;  // sorted, unique
+        std::array<int, 26> letters{};       // how often each letter occurs
     };
 
     WordLevelBuilder(const Topic& topic, const Vocabulary& vocabulary, const WordNet& wn);
@@ -37,8 +39,9 @@ class WordLevelBuilder {
     std::optional<Level> Build(const LevelPlan& plan, Rng& rng, bool limitRepeats,
                                std::string* error);
     std::vector<int> Pool(const LevelPlan& plan, bool limitRepeats) const;
+    // `weights` holds Weight() of every pool word, by vocabulary index.
     std::vector<Token> MakePan(const VocabWord& seed, const std::vector<int>& pool,
-                               const LevelPlan& plan, Rng& rng) const;
+                               const std::vector<double>& weights, Rng& rng) const;
     double Weight(const VocabWord& word, const LevelPlan& plan) const;
     std::string Title(const std::vector<const VocabWord*>& words, Rng& rng);
 
