@@ -47,6 +47,55 @@ TEST(CleanGloss, RespectsTheLengthLimit) {
     EXPECT_TRUE(CleanGloss(gloss, 80));
 }
 
+TEST(CleanGloss, CanKeepTheHeadOfALongDefinition) {
+    struct Case {
+        const char* gloss;
+        const char* head;  // nullptr: no usable clue
+    };
+    const Case cases[] = {
+        // What follows "when", "especially" or a comma only adds to the definition.
+        {"a gymnastic exercise performed on the pommel horse when the gymnast moves his legs as "
+         "the blades of scissors move",
+         "A gymnastic exercise performed on the pommel horse"},
+        {"the standard number of strokes set for each hole on a golf course, or for the entire "
+         "course",
+         "The standard number of strokes set for each hole on a golf course"},
+        {"any of the narrow grooves in an organ or tissue especially those that mark the "
+         "convolutions on the surface of the brain",
+         "Any of the narrow grooves in an organ or tissue"},
+        // The clause after "that" or "who" is the definition: no cut there.
+        {"one of the four countries that make up the United Kingdom of Great Britain and Northern "
+         "Ireland",
+         nullptr},
+        // The head would end on a word that needs the next one ("only", "used").
+        {"form of dyspnea in which the person can breathe comfortably only when standing or "
+         "sitting erect",
+         nullptr},
+        // A comma inside a number is no break; four words are too few.
+        {"the Turkic language spoken by approximately 7,000,000 Uighur in extreme northwestern "
+         "China",
+         nullptr},
+        {"the state of affairs, in which a plan that is intended to achieve and that terminates "
+         "behavior",
+         nullptr},
+        // A definition that fits stays whole.
+        {"a hand tool with a heavy rigid head", "A hand tool with a heavy rigid head"},
+    };
+    for (const Case& c : cases) {
+        auto clue = CleanGloss(c.gloss, kMaxClueLength, LongDefinition::KeepHead);
+        if (c.head) {
+            ASSERT_TRUE(clue) << c.gloss;
+            EXPECT_EQ(*clue, c.head);
+            EXPECT_LE(clue->size(), kMaxClueLength);
+        } else {
+            EXPECT_FALSE(clue) << c.gloss << " -> " << clue.value_or("");
+        }
+        if (std::string_view(c.gloss).size() > kMaxClueLength) {
+            EXPECT_FALSE(CleanGloss(c.gloss)) << "dropped by default: " << c.gloss;
+        }
+    }
+}
+
 TEST(MentionsAnswer, CatchesTheWordAndItsForms) {
     struct Case {
         const char* text;
@@ -56,9 +105,13 @@ TEST(MentionsAnswer, CatchesTheWordAndItsForms) {
     const Case cases[] = {
         {"The act of running fast", "RUN", true},  // inflection, doubled consonant
         {"Move fast on foot", "RUN", false},
-        {"A chair with arms", "ARM", true},         // plural
-        {"An armchair", "ARM", true},               // the answer begins a word
-        {"A warm place", "ARM", false},             // inside a word is fine for short answers
+        {"A chair with arms", "ARM", true},              // plural
+        {"An armchair", "ARM", true},                    // the answer begins a word
+        {"A warm place", "ARM", false},                  // inside a word is fine for short answers
+        {"One thousandth of a kilogram", "GRAM", true},  // four letters: anywhere inside a word
+        {"The protoplasm of the germ cells", "PLASM", true},
+        {"Have sovereign power", "REIGN", true},
+        {"Between the metatarsus and the leg", "TARSUS", true},
         {"The side of a sea", "SEASIDE", true},     // a part of the answer
         {"Several bodies of water", "BODY", true},  // -ies plural
         {"The ENGINE of a car", "engine", true},    // any case

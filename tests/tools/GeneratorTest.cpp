@@ -1,13 +1,18 @@
 // Whole-topic generation: the same seed gives the same bytes, the first levels of a file do not
-// depend on how many follow, and what is generated keeps every content rule.
+// depend on how many follow, the tutorial levels are the fixed ones, and what is generated keeps
+// every content rule.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "LevelPlan.h"
+#include "MathsLevelBuilder.h"
 #include "PuzzleXml.h"
+#include "Rng.h"
 #include "SelfCheck.h"
 #include "TopicGenerator.h"
 #include "Topics.h"
+#include "TutorialLevels.h"
 #include "Vocabulary.h"
 
 namespace quorvelle::puzzlegen {
@@ -39,9 +44,57 @@ TEST(Generator, MathsTopicIsReproducibleAndKeepsTheRules) {
     EXPECT_TRUE(check.problems.empty()) << Problems(check);
 }
 
-TEST(Generator, TutorialLevelKeepsTheTutorialRules) {
+TEST(Generator, TheTutorialLevelsAreFixedAndKeepTheRules) {
+    struct Case {
+        const char* slug;
+        const char* title;
+        std::pair<int, int> firstCell;  // of the word a fresh board selects (0-based), down
+        int firstLength;
+    };
+    const Case cases[] = {{"english-easy", "Activity", {0, 1}, 3},   // ONE
+                          {"maths-easy", "First Sums", {0, 2}, 5}};  // 9 7 5 3 1
+    for (const Case& c : cases) {
+        const Topic& topic = *FindTopic(c.slug);
+        std::string error;
+        const auto level = FixedTutorialLevel(topic, &error);
+        ASSERT_TRUE(level) << c.slug << ": " << error;
+        EXPECT_EQ(level->title, c.title);
+        const SelectedWord first = FirstSelectedWord(level->grid);
+        EXPECT_EQ(first.length, c.firstLength) << c.slug;
+        EXPECT_EQ(std::make_pair(first.row, first.col), c.firstCell) << c.slug;
+        EXPECT_FALSE(first.across) << c.slug;
+        TopicContent content;
+        content.topic = &topic;
+        content.kind = topic.kind == TopicKind::Maths ? TokenKind::Numbers : TokenKind::Letters;
+        content.levels = {*level};
+        content.levels[0].tag = topic.slug + "-01";
+        const FileCheck check = CheckPuzzleFile(WritePuzzleFile(content), topic, 1, nullptr);
+        EXPECT_TRUE(check.problems.empty()) << c.slug << ":\n" << Problems(check);
+    }
+    std::string error;
+    EXPECT_FALSE(FixedTutorialLevel(*FindTopic("english-hard"), &error));
+    EXPECT_EQ(error, "");
+    // A Maths topic needs no WordNet, so its file starts with the fixed level as it is.
+    const Topic& maths = *FindTopic("maths-easy");
+    const std::string file = Generate(maths, kSeed, 1);
+    EXPECT_NE(file.find(">**9*****#117#129183*5**3*#1173**5*7*135791**5*9**3579#11*</grid>"),
+              std::string::npos)
+        << file;
+}
+
+TEST(Generator, TheMathsBuilderCanLayOutATutorialLevel) {
     const Topic& topic = *FindTopic("maths-easy");
-    const FileCheck check = CheckPuzzleFile(Generate(topic, kSeed, 1), topic, 1, nullptr);
+    MathsLevelBuilder builder(topic);
+    Rng rng(kSeed);
+    std::string error;
+    auto level = builder.Build(PlanLevel(topic, 1), rng, &error);
+    ASSERT_TRUE(level) << error;
+    level->tag = "maths-easy-01";
+    TopicContent content;
+    content.topic = &topic;
+    content.kind = TokenKind::Numbers;
+    content.levels = {*level};
+    const FileCheck check = CheckPuzzleFile(WritePuzzleFile(content), topic, 1, nullptr);
     EXPECT_TRUE(check.problems.empty()) << Problems(check);
 }
 
@@ -73,7 +126,8 @@ TEST(Generator, TopicTableMatchesTheLibraryOrder) {
     EXPECT_EQ(FindTopic("no-such-topic"), nullptr);
 }
 
-// Needs the real database (Debian package wordnet-base).
+// Needs the real database (Debian package wordnet-base). Sports is a subject topic: the check
+// then judges its words by the subject too.
 TEST(Generator, WordTopicIsReproducibleAndKeepsTheRules) {
     const std::filesystem::path dir = "/usr/share/wordnet";
     if (!std::filesystem::exists(dir / "data.noun"))
@@ -82,13 +136,15 @@ TEST(Generator, WordTopicIsReproducibleAndKeepsTheRules) {
     auto wn = WordNet::Load(dir, &error);
     ASSERT_TRUE(wn) << error;
     const std::vector<EnglishWord> english = EnglishOrder(*wn);
-    const Topic& topic = *FindTopic("english-hard");
-    const Vocabulary vocab = BuildVocabulary(*wn, topic, english, &error);
-    ASSERT_FALSE(vocab.words.empty()) << error;
-    const std::string first = Generate(topic, kSeed, 2, &*wn, &vocab);
-    EXPECT_EQ(first, Generate(topic, kSeed, 2, &*wn, &vocab));
-    const FileCheck check = CheckPuzzleFile(first, topic, 2, &*wn);
-    EXPECT_TRUE(check.problems.empty()) << Problems(check);
+    for (const char* slug : {"english-hard", "sports"}) {
+        const Topic& topic = *FindTopic(slug);
+        const Vocabulary vocab = BuildVocabulary(*wn, topic, english, &error);
+        ASSERT_FALSE(vocab.words.empty()) << error;
+        const std::string first = Generate(topic, kSeed, 2, &*wn, &vocab);
+        EXPECT_EQ(first, Generate(topic, kSeed, 2, &*wn, &vocab));
+        const FileCheck check = CheckPuzzleFile(first, topic, 2, &*wn);
+        EXPECT_TRUE(check.problems.empty()) << slug << ":\n" << Problems(check);
+    }
 }
 
 }  // namespace

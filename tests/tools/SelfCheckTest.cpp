@@ -9,6 +9,7 @@
 #include "PuzzleXml.h"
 #include "SelfCheck.h"
 #include "TestGrids.h"
+#include "WordNet.h"
 
 namespace quorvelle::puzzlegen {
 namespace {
@@ -185,6 +186,61 @@ TEST(SelfCheck, MathsCluesMustComputeToTheirAnswers) {
               std::string::npos)
         << all;
     EXPECT_EQ(all.find("across"), std::string::npos) << all;
+}
+
+// One 5 x 5 level: TOOL down from 1-2, MOUSE across from 2-1.
+Level ToolAndMouse(int number, const char* toolClue) {
+    Level level;
+    level.number = number;
+    level.tag = "fixture-0" + std::to_string(number);
+    level.title = "Level " + std::to_string(number);
+    level.grid = test::GridFromRows({"*T***", "MOUSE", "*O***", "*L***", "*****"});
+    level.pan = test::Letters("TOOLMUSEAB");
+    level.across = {{2, "Any of numerous small rodents", test::Letters("MOUSE")}};
+    level.down = {{1, toolClue, test::Letters("TOOL")}};
+    return level;
+}
+
+TEST(SelfCheck, AnAnswerIsUsedInTwoLevelsAtMost) {
+    const Topic topic = FixtureTopic();
+    TopicContent content;
+    content.topic = &topic;
+    content.levels = {ToolAndMouse(1, "A thing to work with"), ToolAndMouse(2, "A worker's aid")};
+    std::string all = Joined(CheckPuzzleFile(WritePuzzleFile(content), topic, 2, nullptr).problems);
+    EXPECT_EQ(all.find("is used in levels"), std::string::npos) << all;
+
+    content.levels.push_back(ToolAndMouse(3, "What a craftsman holds"));
+    all = Joined(CheckPuzzleFile(WritePuzzleFile(content), topic, 3, nullptr).problems);
+    EXPECT_NE(all.find("answer MOUSE is used in levels 1, 2 and 3, more than 2 times"),
+              std::string::npos)
+        << all;
+    EXPECT_NE(all.find("answer TOOL is used in levels 1, 2 and 3"), std::string::npos) << all;
+}
+
+TEST(SelfCheck, ASubjectWordComesFromTheSubject) {
+    std::string error;
+    auto wn = WordNet::Load(QUORVELLE_FIXTURE_DIR "/wordnet", &error);
+    ASSERT_TRUE(wn) << error;
+    Topic topic = FixtureTopic();
+    topic.kind = TopicKind::Subject;
+    topic.core.hyponymsOf = {{'n', 200, "tool"}};  // tools and hammers; no mice
+    topic.partsOfSpeech = "n";
+    TopicContent content;
+    content.topic = &topic;
+    // TOOL with WordNet's definition of its tool sense, then with a clue of the level's own.
+    content.levels = {ToolAndMouse(1, "An implement used in the practice of a vocation"),
+                      ToolAndMouse(2, "A thing to work with")};
+    const std::string all =
+        Joined(CheckPuzzleFile(WritePuzzleFile(content), topic, 2, &*wn).problems);
+    EXPECT_NE(all.find("level 1: across 2 (MOUSE) is not a Fixture word"), std::string::npos)
+        << all;
+    EXPECT_NE(all.find("level 2: across 2 (MOUSE) is not a Fixture word"), std::string::npos)
+        << all;
+    EXPECT_EQ(all.find("(TOOL) is not"), std::string::npos) << all;
+    // Without WordNet the rule is not checked.
+    EXPECT_EQ(Joined(CheckPuzzleFile(WritePuzzleFile(content), topic, 2, nullptr).problems)
+                  .find("is not a Fixture word"),
+              std::string::npos);
 }
 
 TEST(SelfCheck, TagsMustBeUniqueAcrossFiles) {

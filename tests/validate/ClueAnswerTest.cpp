@@ -5,7 +5,7 @@
 
 namespace {
 
-TEST(ClueAnswerTest, FindsTheAnswerAsAWordOrTheStartOfALongerWord) {
+TEST(ClueAnswerTest, FindsTheAnswerAsAWordOrInsideALongerOne) {
     struct Case {
         const char* clue;
         const char* answer;
@@ -19,7 +19,13 @@ TEST(ClueAnswerTest, FindsTheAnswerAsAWordOrTheStartOfALongerWord) {
              Case{"What a watcher stared at", "STARE", true},
              Case{"Small domestic cats", "CAT", true},       // three letters begin a longer word
              Case{"Headdress that protects", "HAT", false},  // inside a word, not at its start
-             Case{"Restrain", "TRAIN", false},
+             Case{"Restrain", "TRAIN", true},  // four letters or more: anywhere inside a word
+             Case{"One thousandth of a kilogram", "GRAM", true},
+             Case{"The protoplasm of the germ cells", "PLASM", true},
+             Case{"Have sovereign power", "REIGN", true},
+             Case{"As for artistic purposes", "POSE", true},
+             Case{"A sugar linked to a galactose molecule", "LACTOSE", true},
+             Case{"A metric unit of weight", "GRAM", false},
              Case{"Ask for it", "AS", false},  // two letters: whole words only
              Case{"As much as", "AS", true},
              Case{"Archer's weapon", "ARCHER", true},  // the apostrophe ends the word

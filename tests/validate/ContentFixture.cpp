@@ -2,6 +2,7 @@
 #include "ContentFixture.h"
 
 #include <fstream>
+#include <optional>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -10,6 +11,14 @@
 namespace qvtest {
 
 namespace fs = std::filesystem;
+
+const qvvalidate::SubjectCheck* InstalledWordNet() {
+    static const std::optional<qvvalidate::SubjectCheck> subjects = [] {
+        std::string error;
+        return qvvalidate::SubjectCheck::Load("/usr/share/wordnet", &error);
+    }();
+    return subjects ? &*subjects : nullptr;
+}
 
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

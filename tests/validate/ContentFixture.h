@@ -14,6 +14,7 @@
 #include <string>
 
 #include "ContentValidator.h"
+#include "SubjectCheck.h"
 
 namespace qvtest {
 
@@ -31,11 +32,22 @@ class ContentCopy {
     // Rewrites the file at `relative` (e.g. "BonusGame.json") with `edit`.
     void Edit(const std::string& relative, const std::function<void(std::string&)>& edit);
 
-    qvvalidate::ContentReport Validate() const { return qvvalidate::ValidateContent(dir_); }
+    // Every rule but the subject rule (which needs WordNet).
+    qvvalidate::ContentReport Validate() const {
+        return qvvalidate::ValidateContent(dir_, nullptr);
+    }
+    // Every rule.
+    qvvalidate::ContentReport Validate(const qvvalidate::SubjectCheck& subjects) const {
+        return qvvalidate::ValidateContent(dir_, &subjects);
+    }
 
   private:
     std::filesystem::path dir_;
 };
+
+// The subject rule's WordNet, read once per test program from /usr/share/wordnet; null when it
+// is not installed (the Debian package wordnet-base).
+const qvvalidate::SubjectCheck* InstalledWordNet();
 
 std::string ReadText(const std::filesystem::path& path);
 void WriteText(const std::filesystem::path& path, const std::string& text);

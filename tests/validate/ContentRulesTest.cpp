@@ -78,7 +78,7 @@ TEST_P(BrokenFixtureTest, IsReportedUnderItsRule) {
     }
 }
 
-constexpr const char* kGeography = "puzzles/02-geography.xml";
+constexpr const char* kEnglishMedium = "puzzles/06-english-medium.xml";
 constexpr const char* kEnglishEasy = "puzzles/05-english-easy.xml";
 constexpr const char* kMathsEasy = "puzzles/09-maths-easy.xml";
 
@@ -87,67 +87,79 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenCase{"files-missing", {"files"}, "puzzles/03-grammar.xml", 0, "missing"},
         BrokenCase{"files-stray", {"files"}, "puzzles/11-extra.xml", 0, "not one of the eleven"},
-        BrokenCase{"xml-broken", {"xml"}, kGeography, 0, "not well-formed"},
-        BrokenCase{"xml-missing-attribute", {"xml"}, kGeography, 0, "\"solid\""},
-        BrokenCase{"levels-31", {"levels"}, kGeography, 0, "31 levels, expected 32"}));
+        BrokenCase{"xml-broken", {"xml"}, kEnglishMedium, 0, "not well-formed"},
+        BrokenCase{"xml-missing-attribute", {"xml"}, kEnglishMedium, 0, "\"solid\""},
+        BrokenCase{"levels-31", {"levels"}, kEnglishMedium, 0, "31 levels, expected 32"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Records, BrokenFixtureTest,
     ::testing::Values(
-        BrokenCase{"number-out-of-order", {"number"}, kGeography, 4, "\"7\", expected 4"},
+        BrokenCase{"number-out-of-order", {"number"}, kEnglishMedium, 4, "\"7\", expected 4"},
         BrokenCase{"tag-across-files",
                    {"tag"},
-                   "puzzles/04-sports.xml",
-                   5,
-                   "\"sports-05\" is already used by puzzles/02-geography.xml level 4"},
-        BrokenCase{"tag-within-file", {"tag"}, kGeography, 4, "already used by level 3"},
-        BrokenCase{"tag-missing", {"tag"}, kGeography, 4, "no tag"},
-        BrokenCase{"title-missing", {"title"}, kGeography, 4, "no title"},
-        BrokenCase{"title-blank", {"title"}, kGeography, 4, "no title"}));
+                   kEnglishMedium,
+                   4,
+                   "\"sports-05\" is already used by puzzles/04-sports.xml level 5"},
+        BrokenCase{"tag-within-file", {"tag"}, kEnglishMedium, 4, "already used by level 3"},
+        BrokenCase{"tag-missing", {"tag"}, kEnglishMedium, 4, "no tag"},
+        BrokenCase{"title-missing", {"title"}, kEnglishMedium, 4, "no title"},
+        BrokenCase{"title-blank", {"title"}, kEnglishMedium, 4, "no title"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, BrokenFixtureTest,
     ::testing::Values(
-        BrokenCase{"size-smaller", {"size"}, kGeography, 12, "smaller than the 6 x 6"},
-        BrokenCase{"size-last", {"size"}, kGeography, 32, "the last level is 5 x 5"},
-        BrokenCase{
-            "size-first", {"size"}, kGeography, 1, "the first levels are 5 x 5; this one is 6 x 6"},
-        BrokenCase{"size-out-of-range", {"size"}, kGeography, 4, "\"11\" is not 5 to 10"},
-        BrokenCase{"size-not-integer", {"size"}, kGeography, 4, "\"five\""}));
+        BrokenCase{"size-smaller", {"size"}, kEnglishMedium, 12, "smaller than the 6 x 6"},
+        BrokenCase{"size-last", {"size"}, kEnglishMedium, 32, "the last level is 5 x 5"},
+        BrokenCase{"size-first",
+                   {"size"},
+                   kEnglishMedium,
+                   1,
+                   "the first levels are 5 x 5; this one is 6 x 6"},
+        BrokenCase{"size-out-of-range", {"size"}, kEnglishMedium, 4, "\"11\" is not 5 to 10"},
+        BrokenCase{"size-not-integer", {"size"}, kEnglishMedium, 4, "\"five\""}));
 
 INSTANTIATE_TEST_SUITE_P(
     GridAndPan, BrokenFixtureTest,
     ::testing::Values(
-        BrokenCase{"board-short-grid", {"board"}, kGeography, 4, "24 tokens, fewer than 25"},
-        BrokenCase{"board-clue-number", {"board"}, kGeography, 4, "\"two\" is not an integer"},
-        BrokenCase{"grid-lower-case", {"grid-text", "pan"}, kGeography, 4, "cell 3-3 holds \"a\""},
-        BrokenCase{"grid-surplus", {"grid-text"}, kGeography, 4, "26 tokens, more than the 25"},
-        BrokenCase{"grid-whitespace", {"grid-text"}, kGeography, 4, "30 tokens"},
-        BrokenCase{"grid-cut-token", {"grid-text"}, kGeography, 4, "inside a \"#\" token"},
-        BrokenCase{"grid-solid-letter", {"grid-text"}, kGeography, 4, "marker \"A\""},
+        BrokenCase{"board-short-grid", {"board"}, kEnglishMedium, 4, "24 tokens, fewer than 25"},
+        BrokenCase{"board-clue-number", {"board"}, kEnglishMedium, 4, "\"two\" is not an integer"},
+        BrokenCase{
+            "grid-lower-case", {"grid-text", "pan"}, kEnglishMedium, 4, "cell 3-3 holds \"a\""},
+        BrokenCase{"grid-surplus", {"grid-text"}, kEnglishMedium, 4, "26 tokens, more than the 25"},
+        BrokenCase{"grid-whitespace", {"grid-text"}, kEnglishMedium, 4, "30 tokens"},
+        BrokenCase{"grid-cut-token", {"grid-text"}, kEnglishMedium, 4, "inside a \"#\" token"},
+        BrokenCase{"grid-solid-letter", {"grid-text"}, kEnglishMedium, 4, "marker \"A\""},
         BrokenCase{"maths-grid-letter", {"grid-text", "pan"}, kMathsEasy, 4, "\"O\", not a number"},
-        BrokenCase{"pan-short", {"pan"}, kGeography, 4, "holds 9 tokens"},
-        BrokenCase{"pan-long", {"pan"}, kGeography, 4, "leaves out \"F\""},
-        BrokenCase{"pan-lower-case", {"pan"}, kGeography, 4, "\"d\" is not an upper-case"},
-        BrokenCase{"pan-missing", {"pan"}, kGeography, 4, "no <letters>"},
-        BrokenCase{"given-blocked", {"given"}, kGeography, 4, "cell 1-1 is blocked"}));
+        BrokenCase{"pan-short", {"pan"}, kEnglishMedium, 4, "holds 9 tokens"},
+        BrokenCase{"pan-long", {"pan"}, kEnglishMedium, 4, "leaves out \"F\""},
+        BrokenCase{"pan-lower-case", {"pan"}, kEnglishMedium, 4, "\"d\" is not an upper-case"},
+        BrokenCase{"pan-missing", {"pan"}, kEnglishMedium, 4, "no <letters>"},
+        BrokenCase{"given-blocked", {"given"}, kEnglishMedium, 4, "cell 1-1 is blocked"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Words, BrokenFixtureTest,
     ::testing::Values(
-        BrokenCase{"lone-cell", {"lone-cell", "connected"}, kGeography, 4, "cell 5-1"},
-        BrokenCase{"disconnected", {"connected"}, kGeography, 4, "2 separate pieces"},
-        BrokenCase{"clue-stray", {"clue-number"}, kGeography, 4, "across clue 5 names no cell"},
-        BrokenCase{"clue-missing", {"clue-number"}, kGeography, 4, "down 1 (STARE) has no clue"},
-        BrokenCase{"clue-wrong-direction", {"clue-number"}, kGeography, 4, "down clue 2 names"},
-        BrokenCase{"clue-twice", {"clue-number"}, kGeography, 4, "across clue 2 appears more"},
-        BrokenCase{"clue-no-text", {"clue-text"}, kGeography, 4, "across 2 (TRAIN) has no clue"},
-        BrokenCase{"clue-empty-text", {"clue-text"}, kGeography, 4, "down 1 (STARE)"},
-        BrokenCase{"answer-whole-word", {"answer-in-clue"}, kGeography, 4, "across 2 (TRAIN)"},
-        BrokenCase{"answer-prefix", {"answer-in-clue"}, kGeography, 4, "\"What a watcher"},
-        BrokenCase{"not-drawable", {"drawable"}, kGeography, 4, "TRAIN) cannot be drawn"},
+        BrokenCase{"lone-cell", {"lone-cell", "connected"}, kEnglishMedium, 4, "cell 5-1"},
+        BrokenCase{"disconnected", {"connected"}, kEnglishMedium, 4, "2 separate pieces"},
+        BrokenCase{"clue-stray", {"clue-number"}, kEnglishMedium, 4, "across clue 5 names no cell"},
         BrokenCase{
-            "not-drawable-twice", {"drawable"}, kGeography, 4, "T (needs 2, the pan has 1)"}));
+            "clue-missing", {"clue-number"}, kEnglishMedium, 4, "down 1 (STARE) has no clue"},
+        BrokenCase{"clue-wrong-direction", {"clue-number"}, kEnglishMedium, 4, "down clue 2 names"},
+        BrokenCase{"clue-twice", {"clue-number"}, kEnglishMedium, 4, "across clue 2 appears more"},
+        BrokenCase{
+            "clue-no-text", {"clue-text"}, kEnglishMedium, 4, "across 2 (TRAIN) has no clue"},
+        BrokenCase{"clue-empty-text", {"clue-text"}, kEnglishMedium, 4, "down 1 (STARE)"},
+        BrokenCase{"answer-whole-word", {"answer-in-clue"}, kEnglishMedium, 4, "across 2 (TRAIN)"},
+        BrokenCase{"answer-prefix", {"answer-in-clue"}, kEnglishMedium, 4, "\"What a watcher"},
+        BrokenCase{"answer-inside-word", {"answer-in-clue"}, kEnglishMedium, 4, "under strain"},
+        BrokenCase{"repeats-third-use",
+                   {"repeats"},
+                   kEnglishMedium,
+                   6,
+                   "TRAIN is already used 2 times in this topic (levels 4 and 5)"},
+        BrokenCase{"not-drawable", {"drawable"}, kEnglishMedium, 4, "TRAIN) cannot be drawn"},
+        BrokenCase{
+            "not-drawable-twice", {"drawable"}, kEnglishMedium, 4, "T (needs 2, the pan has 1)"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Tutorial, BrokenFixtureTest,
@@ -198,11 +210,47 @@ TEST(ReportTest, EveryViolationIsListedOnItsOwnLine) {
     for (const Violation& v : report.violations)
         lines.push_back(v.Format());
     EXPECT_EQ(lines, (std::vector<std::string>{
-                         "puzzles/02-geography.xml: level 4: number: number is \"7\", expected 4",
                          "puzzles/03-grammar.xml: files: the topic file is missing or cannot be "
                          "read",
+                         "puzzles/06-english-medium.xml: level 4: number: number is \"7\", "
+                         "expected 4",
                          "puzzles/09-maths-easy.xml: level 1: tutorial: the word a fresh board "
                          "selects first (1-1 to 1-3) has 3 cells; the tutorial draws 5"}));
+}
+
+// The subject rule reads WordNet (slow to load under the sanitizers: one test reads it once);
+// it skips without the Debian package wordnet-base. The shipped content keeps the rule: the ctest
+// validate_shipped_content runs the validator with it.
+TEST(SubjectRuleTest, JudgesASubjectWordByTheSenseItsClueDefines) {
+    const qvvalidate::SubjectCheck* subjects = qvtest::InstalledWordNet();
+    if (!subjects) GTEST_SKIP() << "wordnet-base is not installed";
+    {
+        // RUM clued as the card game: a game, but no sport.
+        ContentCopy copy;
+        copy.Apply("subject-card-game");
+        const auto report = copy.Validate(*subjects);
+        ASSERT_EQ(report.violations.size(), 1u) << Lines(report.violations);
+        const Violation& v = report.violations.front();
+        EXPECT_EQ(v.file, "puzzles/04-sports.xml");
+        EXPECT_EQ(v.level, 4);
+        EXPECT_EQ(v.rule, "subject");
+        EXPECT_NE(v.detail.find("across 1 (RUM) is not a Sports word"), std::string::npos)
+            << v.Format();
+    }
+    {
+        // JUDO with a clue of the level's own is judged by its senses.
+        ContentCopy copy;
+        copy.Apply("subject-own-clue");
+        const auto report = copy.Validate(*subjects);
+        EXPECT_TRUE(report.violations.empty()) << Lines(report.violations);
+    }
+    {
+        // TRAIN and STARE belong to no subject; English Medium has none.
+        ContentCopy copy;
+        copy.Apply("valid-level");
+        const auto report = copy.Validate(*subjects);
+        EXPECT_TRUE(report.violations.empty()) << Lines(report.violations);
+    }
 }
 
 }  // namespace

@@ -88,40 +88,54 @@ std::vector<Topic> MakeTopics() {
 
     // Grammar in the wide sense: how language is built, written, spoken and figured.
     WordSource grammar;
-    grammar.hyponymsOf = {
-        {'n', 6317464, "part_of_speech"},     {'n', 6309383, "grammatical_category"},
-        {'n', 6841365, "punctuation"},        {'n', 6820964, "diacritical_mark"},
-        {'n', 6818970, "character"},          {'n', 6284225, "language_unit"},
-        {'n', 7105475, "figure_of_speech"},   {'n', 7151380, "saying"},
-        {'n', 6282651, "language"},           {'n', 7155081, "non-standard_speech"},
-        {'n', 7128692, "pronunciation"},      {'n', 6351202, "orthography"},
-        {'n', 6418693, "wordbook"},           {'n', 7069210, "eloquence"},
-        {'n', 7069948, "formulation"},        {'n', 7071017, "jargon"},
-        {'n', 7071483, "manner_of_speaking"}, {'n', 7072434, "prose"},
-        {'n', 7072698, "rhetoric"},           {'n', 7088438, "terseness"},
-        {'n', 7088645, "turn_of_phrase"},     {'n', 7089751, "verboseness"}};
-    grammar.hyponymsOf.insert(grammar.hyponymsOf.end(), {{'v', 982532, "inflect"},
-                                                         {'v', 1699914, "spell"},
-                                                         {'v', 978567, "pronounce"},
-                                                         {'v', 190023, "punctuate"},
-                                                         {'v', 1700344, "hyphenate"},
-                                                         {'v', 1692284, "capitalize"},
-                                                         {'v', 243749, "abbreviate"},
-                                                         {'v', 961754, "paraphrase"},
-                                                         {'v', 959845, "translate"},
-                                                         {'v', 994700, "transliterate"},
-                                                         {'v', 1563354, "syllabify"},
-                                                         {'v', 1004421, "quote"},
-                                                         {'v', 2750432, "rhyme"},
-                                                         {'v', 1702172, "alliterate"},
-                                                         {'v', 1702349, "pun"}});
+    grammar.hyponymsOf = {// What language is made of, and how it is written.
+                          {'n', 6317464, "part_of_speech"},
+                          {'n', 6309383, "grammatical_category"},
+                          {'n', 6284225, "language_unit"},
+                          {'n', 6841365, "punctuation"},
+                          {'n', 6820964, "diacritical_mark"},
+                          {'n', 6818970, "character"},
+                          {'n', 6351202, "orthography"},
+                          {'n', 6418693, "wordbook"},
+                          // Languages and how they are spoken.
+                          {'n', 6282651, "language"},
+                          {'n', 7155081, "non-standard_speech"},
+                          {'n', 7128692, "pronunciation"},
+                          {'n', 7071483, "manner_of_speaking"},
+                          // Figures, sayings and the style of expression.
+                          {'n', 7105475, "figure_of_speech"},
+                          {'n', 7151380, "saying"},
+                          {'n', 7069210, "eloquence"},
+                          {'n', 7069948, "formulation"},
+                          {'n', 7071017, "jargon"},
+                          {'n', 7072434, "prose"},
+                          {'n', 7072698, "rhetoric"},
+                          {'n', 7088438, "terseness"},
+                          {'n', 7088645, "turn_of_phrase"},
+                          {'n', 7089751, "verboseness"},
+                          // What is done to words.
+                          {'v', 982532, "inflect"},
+                          {'v', 1699914, "spell"},
+                          {'v', 978567, "pronounce"},
+                          {'v', 190023, "punctuate"},
+                          {'v', 1700344, "hyphenate"},
+                          {'v', 1692284, "capitalize"},
+                          {'v', 243749, "abbreviate"},
+                          {'v', 961754, "paraphrase"},
+                          {'v', 959845, "translate"},
+                          {'v', 994700, "transliterate"},
+                          {'v', 1563354, "syllabify"},
+                          {'v', 1004421, "quote"},
+                          {'v', 2750432, "rhyme"},
+                          {'v', 1702172, "alliterate"},
+                          {'v', 1702349, "pun"}};
     grammar.domains = {{'n', 6174404, "grammar"},
                        {'n', 6172789, "linguistics"},
                        {'n', 6171040, "linguistics"},
                        {'n', 6177033, "phonetics"},
                        {'n', 6170498, "rhetoric"}};
-    // Typefaces are printing, and the sayings of the Gospels are scripture. (The letters of the
-    // alphabets stay: their clues read alike, so a level holds at most one of them.)
+    // Typefaces are printing, and the sayings of the Gospels are scripture. The letters of the
+    // alphabets stay: their clues read alike, so a level holds one of each alphabet at most.
     grammar.excludedHyponymsOf = {
         {'n', 6868043, "solfa_syllable"}, {'n', 6825120, "type"},
         {'n', 6301012, "beatitude"},      {'n', 6301302, "logion"},

@@ -35,6 +35,7 @@ bool ClueContainsAnswer(std::string_view clue, std::string_view answer) {
             ++end;
         const std::string_view word = std::string_view(text).substr(pos, end - pos);
         if (word == a) return true;
+        if (a.size() >= kMinInsideAnswer && word.find(a) != std::string_view::npos) return true;
         if (a.size() >= kMinPrefixAnswer && word.size() > a.size() && word.substr(0, a.size()) == a)
             return true;
         pos = end;

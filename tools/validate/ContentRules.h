@@ -13,6 +13,7 @@ inline constexpr int kLevelsPerTopic = 32;
 inline constexpr int kFirstGridSize = 5;   // the first levels of a topic are 5 x 5 ...
 inline constexpr int kLastGridSize = 10;   // ... growing to 10 x 10 in the last one
 inline constexpr int kMinGivenLevels = 3;  // levels per topic that show given letters
+inline constexpr int kMaxAnswerUses = 2;   // times one answer may be used in a topic
 inline constexpr int kPanTokens = 10;
 
 // Cells the tutorial points at on level 1 of its two topics.

@@ -37,7 +37,7 @@ std::string Relative(const std::string& name) {
 
 }  // namespace
 
-ContentReport ValidateContent(const fs::path& contentDir) {
+ContentReport ValidateContent(const fs::path& contentDir, const SubjectCheck* subjects) {
     ContentReport result;
     Violations& out = result.violations;
 
@@ -55,7 +55,7 @@ ContentReport ValidateContent(const fs::path& contentDir) {
         }
         ++result.puzzleFiles;
         int levels = 0;
-        for (const LevelTag& t : CheckPuzzleFile(topic, *text, report, &levels)) {
+        for (const LevelTag& t : CheckPuzzleFile(topic, *text, report, subjects, &levels)) {
             const auto [it, inserted] = firstUse.emplace(t.tag, std::make_pair(file, t.level));
             if (inserted) continue;
             const auto& [otherFile, otherLevel] = it->second;

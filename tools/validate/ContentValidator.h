@@ -16,6 +16,10 @@ struct ContentReport {
     int quizSets = 0;
 };
 
-ContentReport ValidateContent(const std::filesystem::path& contentDir);
+class SubjectCheck;
+
+// `subjects` judges the words of the subject topics; null leaves the subject rule out.
+ContentReport ValidateContent(const std::filesystem::path& contentDir,
+                              const SubjectCheck* subjects);
 
 }  // namespace qvvalidate

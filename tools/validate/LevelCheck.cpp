@@ -8,6 +8,7 @@
 
 #include "BoardWords.h"
 #include "ClueAnswer.h"
+#include "SubjectCheck.h"
 #include "crossword/BoardLayout.h"
 #include "crossword/PuzzleTokens.h"
 
@@ -121,7 +122,7 @@ bool CheckGridText(const TopicFile& topic, const XMLParser::aPuzzle& puzzle, int
 
 void CheckClues(const std::vector<XMLParser::clue>& clues, bool across,
                 const std::vector<BoardWord>& words, const TopicFile& topic,
-                const Reporter& report) {
+                const SubjectCheck* subjects, const Reporter& report) {
     const char* direction = across ? "across" : "down";
     std::map<std::int32_t, const BoardWord*> starts;
     for (const BoardWord& w : words)
@@ -145,9 +146,17 @@ void CheckClues(const std::vector<XMLParser::clue>& clues, bool across,
         const BoardWord& word = *it->second;
         if (IsBlank(clue.primary)) {
             report.Add(Rule::kClueText, WordLabel(word, topic.maths) + " has no clue text");
-        } else if (!topic.maths && ClueContainsAnswer(*clue.primary, Answer(word, false))) {
-            report.Add(Rule::kAnswerInClue, WordLabel(word, false) + ": the clue \"" +
-                                                *clue.primary + "\" contains the answer");
+        } else if (!topic.maths) {
+            const std::string answer = Answer(word, false);
+            if (ClueContainsAnswer(*clue.primary, answer))
+                report.Add(Rule::kAnswerInClue, WordLabel(word, false) + ": the clue \"" +
+                                                    *clue.primary + "\" contains the answer");
+            if (subjects && !subjects->Belongs(topic.position, answer, *clue.primary))
+                report.Add(Rule::kSubject, WordLabel(word, false) + " is not a " +
+                                               subjects->TopicName(topic.position) +
+                                               " word: WordNet has no " +
+                                               "sense of it in the topic that the clue \"" +
+                                               *clue.primary + "\" defines");
         }
     }
     for (const auto& [number, word] : starts)
@@ -206,7 +215,7 @@ void CheckTutorial(const BoardLayout& layout, const TopicFile& topic, const Repo
 }  // namespace
 
 LevelFacts CheckLevel(const TopicFile& topic, const XMLParser::aPuzzle& puzzle, int index,
-                      const Reporter& report) {
+                      const Reporter& report, const SubjectCheck* subjects) {
     LevelFacts facts;
     const auto number = PuzzleTokens::ParseDecimal(puzzle.number.value_or(""));
     if (!number || *number != index + 1)
@@ -255,8 +264,10 @@ LevelFacts CheckLevel(const TopicFile& topic, const XMLParser::aPuzzle& puzzle, 
                    "the letter cells form " + std::to_string(pieces) + " separate pieces");
 
     const std::vector<BoardWord> words = FindWords(layout);
-    CheckClues(puzzle.acrossClues, true, words, topic, report);
-    CheckClues(puzzle.downClues, false, words, topic, report);
+    for (const BoardWord& w : words)
+        facts.answers.push_back(Answer(w, topic.maths));
+    CheckClues(puzzle.acrossClues, true, words, topic, subjects, report);
+    CheckClues(puzzle.downClues, false, words, topic, subjects, report);
     CheckDrawable(words, *pan, topic, report);
     if (index == 0 && topic.tutorialLength > 0) CheckTutorial(layout, topic, report);
     return facts;
