@@ -149,11 +149,12 @@ bool IsUnsuitable(const WordNet& wn, SynsetId synset, const std::string& lemma) 
         "masturbation", "prostitute",  "prostitutes", "whore",       "whores",     "brothel",
         "pimp",         "lewd",        "naked",       "nude",        "informal"};
     static const char* const kWords[] = {
-        "penis",  "vagina",    "vulva",   "clitoris", "scrotum",  "testicle", "testis",  "semen",
-        "orgasm", "phallus",   "anus",    "arse",     "buttocks", "buttock",  "crotch",  "condom",
-        "rape",   "nazi",      "nigger",  "whore",    "bitch",    "bastard",  "damn",    "hell",
-        "fart",   "piss",      "crap",    "poop",     "tit",      "boob",     "cocaine", "heroin",
-        "opium",  "marijuana", "suicide", "pimp",     "harlot",   "slut",     "porn",    "sexy"};
+        "penis",  "vagina",    "vulva",    "clitoris", "scrotum",  "testicle", "testis",  "semen",
+        "orgasm", "phallus",   "anus",     "arse",     "buttocks", "buttock",  "crotch",  "condom",
+        "rape",   "nazi",      "nigger",   "whore",    "bitch",    "bastard",  "damn",    "hell",
+        "fart",   "piss",      "crap",     "poop",     "tit",      "boob",     "cocaine", "heroin",
+        "opium",  "marijuana", "suicide",  "pimp",     "harlot",   "slut",     "porn",    "sexy",
+        "ass",    "genitals",  "genitalia"};
     const Synset& s = wn.At(synset);
     for (const WnPointer& p : s.pointers) {
         if (p.symbol != ";u") continue;
@@ -187,6 +188,13 @@ bool IsUnsuitable(const WordNet& wn, SynsetId synset, const std::string& lemma) 
             if (same(word, bad)) return true;
         }
         i = j;
+    }
+    // The word, or another word for the same thing ("seat" for the buttocks).
+    for (const std::string& word : s.words) {
+        const std::string lower = Lower(word);
+        for (const char* bad : kWords) {
+            if (lower == bad) return true;
+        }
     }
     const std::string lower = Lower(lemma);
     for (const char* bad : kWords) {
