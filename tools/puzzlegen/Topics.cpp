@@ -312,10 +312,11 @@ std::vector<Topic> MakeTopics() {
                           {'n', 5999797, "science"},
                           {'n', 13583724, "unit_of_measurement"}};
     science.domains = {{'n', 6000400, "natural_science"}};
-    // Medicine is a topic of its own: its drugs and the words filed under it stay there.
+    // Medicine is a topic of its own: its drugs and the words filed under it stay there; the
+    // sounds of speech (filed under phonetics, a part of acoustics) belong to Grammar.
     science.excludedHyponymsOf = {
         {'n', 13604718, "monetary_unit"}, {'n', 6043075, "medicine"}, {'n', 3740161, "medicine"}};
-    science.excludedDomains = {{'n', 6043075, "medicine"}};
+    science.excludedDomains = {{'n', 6043075, "medicine"}, {'n', 6177033, "phonetics"}};
     science.excludedLexfiles = {kNounAct,    kNounAnimal, kNounBody,
                                 kNounPerson, kNounPlant,  kNounState};
     topics.push_back(Subject(7, "science", "Science", science, false));
