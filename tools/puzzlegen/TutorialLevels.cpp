@@ -2,7 +2,9 @@
 // builders (seed 20240611) and then frozen.
 #include "TutorialLevels.h"
 
+#include <charconv>
 #include <map>
+#include <string_view>
 #include <utility>
 
 #include "Grid.h"
@@ -53,15 +55,10 @@ constexpr const char* kMathsEasy = R"(
     </down>
   </crossword_puzzle>)";
 
-bool ParseNumber(const std::string& text, int* out) {
-    if (text.empty() || text.size() > 3) return false;
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    *out = value;
-    return true;
+bool ParseNumber(std::string_view text, int* out) {
+    const char* end = text.data() + text.size();
+    const auto [stop, failure] = std::from_chars(text.data(), end, *out);
+    return failure == std::errc() && stop == end && !text.empty();
 }
 
 // The level a record describes; the answer of each clue is the run the board numbers so.

@@ -136,6 +136,18 @@ void MarkBelow(const WordNet& wn, SynsetId root, std::vector<bool>* flags, bool 
     }
 }
 
+// Every synset filed under the topic domain `root` or under a domain below it, with the synsets
+// below those.
+void MarkDomain(const WordNet& wn, SynsetId root, std::vector<bool>* flags, bool value) {
+    std::vector<bool> domains(flags->size(), false);
+    MarkBelow(wn, root, &domains, true);
+    for (std::size_t d = 0; d < domains.size(); ++d) {
+        if (!domains[d]) continue;
+        for (SynsetId member : wn.DomainMembers(static_cast<SynsetId>(d)))
+            MarkBelow(wn, member, flags, value);
+    }
+}
+
 }  // namespace
 
 bool IsUnsuitable(const WordNet& wn, SynsetId synset, const std::string& lemma) {
@@ -218,13 +230,7 @@ std::vector<bool> SelectSynsets(const WordNet& wn, const WordSource& source, std
     for (const SynsetRef& ref : source.domains) {
         SynsetId id = -1;
         if (!RefOk(wn, ref, &id, error)) return {};
-        std::vector<bool> domainFlags(flags.size(), false);
-        MarkBelow(wn, id, &domainFlags, true);
-        for (std::size_t d = 0; d < domainFlags.size(); ++d) {
-            if (!domainFlags[d]) continue;
-            for (SynsetId member : wn.DomainMembers(static_cast<SynsetId>(d)))
-                MarkBelow(wn, member, &flags, true);
-        }
+        MarkDomain(wn, id, &flags, true);
     }
     for (const SynsetRef& ref : source.excludedHyponymsOf) {
         SynsetId id = -1;
@@ -234,13 +240,7 @@ std::vector<bool> SelectSynsets(const WordNet& wn, const WordSource& source, std
     for (const SynsetRef& ref : source.excludedDomains) {
         SynsetId id = -1;
         if (!RefOk(wn, ref, &id, error)) return {};
-        std::vector<bool> domainFlags(flags.size(), false);
-        MarkBelow(wn, id, &domainFlags, true);
-        for (std::size_t d = 0; d < domainFlags.size(); ++d) {
-            if (!domainFlags[d]) continue;
-            for (SynsetId member : wn.DomainMembers(static_cast<SynsetId>(d)))
-                MarkBelow(wn, member, &flags, false);
-        }
+        MarkDomain(wn, id, &flags, false);
     }
     for (std::size_t i = 0; i < flags.size(); ++i) {
         for (int lex : source.excludedLexfiles) {
