@@ -202,17 +202,12 @@ bool IsUnsuitable(const WordNet& wn, SynsetId synset, const std::string& lemma) 
         i = j;
     }
     // The word, or another word for the same thing ("seat" for the buttocks).
-    for (const std::string& word : s.words) {
+    auto listed = [](const std::string& word) {
         const std::string lower = Lower(word);
-        for (const char* bad : kWords) {
-            if (lower == bad) return true;
-        }
-    }
-    const std::string lower = Lower(lemma);
-    for (const char* bad : kWords) {
-        if (lower == bad) return true;
-    }
-    return false;
+        return std::any_of(std::begin(kWords), std::end(kWords),
+                           [&](const char* bad) { return lower == bad; });
+    };
+    return listed(lemma) || std::any_of(s.words.begin(), s.words.end(), listed);
 }
 
 std::vector<bool> SelectSynsets(const WordNet& wn, const WordSource& source, std::string* error) {
