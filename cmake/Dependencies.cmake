@@ -17,5 +17,11 @@ if(NOT QUORVELLE_FUZZ)
     find_package(SDL2_mixer REQUIRED CONFIG)
 endif()
 
+# Video: FFmpeg's libraries, for the desktop video player only.
+if(NOT QUORVELLE_FUZZ)
+    pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET
+                      libavformat libavcodec libswscale libswresample libavutil)
+endif()
+
 # stb ships as headers; one translation unit of ours holds the implementations.
 find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)

@@ -10,6 +10,9 @@ class Social;
 class ImageCodec;
 class PictureStore;
 class ShareSheet;
+class VideoAdNetwork;
+class MobileAdsNetwork;
+class VideoPlayerFactory;
 
 class PlatformExtras {
   public:
@@ -21,6 +24,10 @@ class PlatformExtras {
     ImageCodec* images = nullptr;
     PictureStore* pictures = nullptr;
     ShareSheet* share = nullptr;  // the device's share sheet (the desktop's clipboard)
+    // Advertising: the two ad networks and the video player.
+    VideoAdNetwork* videoAds = nullptr;
+    MobileAdsNetwork* mobileAds = nullptr;
+    VideoPlayerFactory* video = nullptr;
 };
 
 }  // namespace qv

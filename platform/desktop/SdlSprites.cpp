@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/LivePicture.h"
 #include "platform/Log.h"
 #include "platform/PictureStore.h"
 #include "platform/desktop/SdlSpriteArt.h"
@@ -72,6 +73,7 @@ Picture SdlSprites::Upload(SDL_Surface* surface, ImagePtr& owner) {
 }
 
 const Picture* SdlSprites::Get(std::string_view name, int w, int h, bool keepAspect) {
+    if (LivePicture::IsLiveName(name)) return live_.Get(name);
     const Source source = Resolve(name);
     if (source == Source::Unknown) return nullptr;
     const PictureStore::Entry* runtime = nullptr;

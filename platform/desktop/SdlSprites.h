@@ -20,6 +20,7 @@
 #include "platform/desktop/SdlDrawTarget.h"
 #include "platform/desktop/SdlFonts.h"
 #include "platform/desktop/SdlHandles.h"
+#include "platform/desktop/SdlLivePictures.h"
 #include "platform/desktop/SdlLruCache.h"
 
 namespace qv {
@@ -87,6 +88,7 @@ class SdlSprites {
     LruCache<Entry> cache_;
     LruCache<Entry> disks_{160};
     size_t loads_ = 0;
+    SdlLivePictures live_{target_};  // "live:<n>" names: pictures made while the game runs
 };
 
 }  // namespace qv::sdl
