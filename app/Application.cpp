@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "ads/NetworkAdScreen.h"
 #include "app/scenes/Scenes.h"
 #include "backend/ServerConstants.h"
 #include "platform/DevPurchasing.h"
+#include "platform/DevAdNetworks.h"
 #include "platform/DevSocialSdk.h"
 #include "platform/Log.h"
 #include "platform/PictureStore.h"
@@ -18,6 +20,7 @@
 #include "platform/desktop/SqlitePreferences.h"
 #include "platform/desktop/StbImageCodec.h"
 #include "platform/headless/HeadlessServices.h"
+#include "platform/headless/HeadlessVideoPlayer.h"
 #include "platform/headless/SwitchableHttpClient.h"
 #include "session/PreferenceKeys.h"
 
@@ -47,6 +50,9 @@ Application::~Application() {
     extras_.reset();
     store_.reset();
     storeUser_.reset();
+    mobileAds_.reset();
+    videoAds_.reset();
+    adFetcher_.reset();
     social_.reset();
     shareRecorder_.reset();
     pictures_.reset();
@@ -95,6 +101,10 @@ bool Application::Start(std::string* error) {
         so.dataDir = dataDir_;  // the server keeps its files under <data>/server/
         so.puzzlesDir = content / "puzzles";
         so.storeCatalog = content / "store.json";
+        // The sample adverts of the content folder are the house ads and the development ad
+        // network's adverts.
+        if (std::filesystem::is_regular_file(content / "ads" / "ads.json", ec))
+            so.adsDir = content / "ads";
         so.appKey = options_.appKey;
         so.accessLog = std::getenv("QUORVELLE_ACCESS_LOG") != nullptr;
         server_ = std::make_unique<quorvelle::server::EmbeddedServer>(so);
@@ -135,6 +145,15 @@ bool Application::Start(std::string* error) {
     storeUser_ = std::make_unique<qv::FileDeviceInfo>(dataDir_ / "store");
     store_ = std::make_unique<qv::DevPurchasing>(*switchable_, serverBaseUrl_, *storeUser_);
     extras_->purchasing = store_.get();
+    adFetcher_ = std::make_unique<qv::DevAdFetcher>(*switchable_, serverBaseUrl_,
+                                                    dataDir_ / "ad-network");
+    videoAds_ = std::make_unique<qv::DevVideoAdNetwork>(*adFetcher_);
+    mobileAds_ = std::make_unique<qv::DevMobileAdsNetwork>(*adFetcher_);
+    if (!frontEnd_.video)
+        headlessVideo_ = std::make_unique<qv::HeadlessVideoPlayerFactory>(switchable_.get());
+    extras_->videoAds = videoAds_.get();
+    extras_->mobileAds = mobileAds_.get();
+    extras_->video = frontEnd_.video ? frontEnd_.video : headlessVideo_.get();
 
     qv::PlatformServices services;
     services.preferences = prefs_.get();
@@ -152,6 +171,14 @@ bool Application::Start(std::string* error) {
     engine_ = std::make_unique<qv::Engine>(services);
 
     CreatePersistentObjects(engine_->persistentRoot());
+    // The development networks show their adverts on the game's advert screen.
+    qv::AdPresenter presenter = [](const qv::AdCreative& creative, qv::AdShowEvents events) {
+        if (NetworkAdScreen* screen = NetworkAdScreen::Instance())
+            return screen->Present(creative, std::move(events));
+        if (events.closed) events.closed(qv::AdEnd::Failed, "no advert screen");
+    };
+    videoAds_->SetAdPresenter(presenter);
+    mobileAds_->SetAdPresenter(presenter);
     RegisterScenes(engine_->scenes());
     engine_->scenes().LoadScene(0);
     return true;

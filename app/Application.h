@@ -29,6 +29,10 @@ class ImageCodec;
 class PictureStore;
 class ShareSheet;
 class RecordingShareSheet;
+class DevAdFetcher;
+class DevVideoAdNetwork;
+class DevMobileAdsNetwork;
+class VideoPlayerFactory;
 }  // namespace qv
 namespace quorvelle::server {
 class EmbeddedServer;
@@ -43,6 +47,7 @@ class Application {
         qv::SystemShell* shell = nullptr;  // null: the desktop opener
         bool headless = false;  // without --data-dir: a fresh temporary folder, removed at exit
         qv::ShareSheet* share = nullptr;  // null: a recording share sheet (see shareRecorder())
+        qv::VideoPlayerFactory* video = nullptr;  // null: videos on the virtual clock
     };
 
     Application(AppOptions options, FrontEnd frontEnd);
@@ -89,5 +94,10 @@ class Application {
     std::unique_ptr<qv::FileDeviceInfo> storeUser_;
     std::unique_ptr<qv::DevPurchasing> store_;
     std::unique_ptr<qv::PlatformExtras> extras_;  // the SDK stand-ins handed to the engine
+    // Advertising: the development ad networks, the headless video player, the picture codec.
+    std::unique_ptr<qv::DevAdFetcher> adFetcher_;
+    std::unique_ptr<qv::DevVideoAdNetwork> videoAds_;
+    std::unique_ptr<qv::DevMobileAdsNetwork> mobileAds_;
+    std::unique_ptr<qv::VideoPlayerFactory> headlessVideo_;
     std::unique_ptr<qv::Engine> engine_;
 };

@@ -96,8 +96,12 @@ void AdTimer::CheckForButtonReset1() {
     if (!end) qv::Log("free coins: unreadable rest end, the button is back");
     isButtonActive = 1;
     Prefs::Set(PrefKeys::IsButtonActive, 1);
-    if (engine().scenes().activeSceneName() == "Home")
+    const std::string& scene = engine().scenes().activeSceneName();
+    if (scene == "Home") {
         if (FirstSceneController* home = FirstSceneController::instance()) home->EnableIcon();
+    } else if (scene == "InGame" && enableInGameIcon) {
+        enableInGameIcon();
+    }
     Prefs::Delete(PrefKeys::NextAdTime);
     CancelInvoke(kCheck);
 }

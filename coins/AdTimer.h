@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,9 @@ class AdTimer : public qv::Component {
 
     int isButtonActive = 1;          // 1 the button may be shown, 0 resting
     Clock::time_point nextAdtime{};  // when the rest ends
+    // Shows the game scene's free-coins button again when a rest ends there; set by that
+    // scene's holder (InGameVideoAdcontroller) while it lives.
+    std::function<void()> enableInGameIcon;
 
     // A free-coins button was used: the rest starts now.
     void AdButtonPressed();

@@ -1,6 +1,7 @@
 // Coin changes sent with coin.update.
 #include "coins/CoinCredit.h"
 
+#include <memory>
 #include <string>
 
 #include "backend/HandleAuth.h"
@@ -26,15 +27,31 @@ void CoinCredit::OnDestroy() {
 }
 
 void CoinCredit::SetCoinsToServer(int type, int score) {
+    SetCoinsToServer(static_cast<CoinUpdateType>(type), score, {});
+}
+
+void CoinCredit::SetCoinsToServer(CoinUpdateType type, int score, Done done) {
     using namespace com::Quorvelle::RESTApi;
+    // One call can report twice (the probe's failure, then the request's); `done` hears the first.
+    auto settled = std::make_shared<bool>(false);
     RestApiMethods::getInstance().UserCoinUpdate(
-        type, score,
-        [](BadRequestType kind) {
+        static_cast<int>(type), score,
+        [done, settled](BadRequestType kind) {
             qv::Log("coin.update failed: " + std::to_string(kind.value()));
             if (kind == BadRequestType::Undecodable) {
                 ShowHandleAuth();
                 HideLoadingPanel();
             }
+            if (done && !*settled) {
+                *settled = true;
+                done(false, kind.value());
+            }
         },
-        [](const UserCoinUpdateResponse&) { CurrencyController::CreditBalance(0); });
+        [done, settled](const UserCoinUpdateResponse&) {
+            CurrencyController::CreditBalance(0);
+            if (done && !*settled) {
+                *settled = true;
+                done(true, 0);
+            }
+        });
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/Component.h"
 
@@ -27,6 +28,10 @@ class CoinCredit : public qv::Component {
     void SetCoinsToServer(CoinUpdateType type, int score) {
         SetCoinsToServer(static_cast<int>(type), score);
     }
+    // The same, and `done` then learns whether the backend credited the change: true, or false
+    // with the failure kind (a refusal's response code, 12/13 for no connection, -1 unreadable).
+    using Done = std::function<void(bool credited, int failure)>;
+    void SetCoinsToServer(CoinUpdateType type, int score, Done done);
 
   protected:
     void Awake() override;

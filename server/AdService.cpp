@@ -9,12 +9,14 @@ namespace quorvelle::server {
 
 ApiReply AdService::List(const ApiCall& call) {
     nlohmann::json list = nlohmann::json::array();
-    for (const auto& ad : context_.ads.ads())
+    for (const auto& ad : context_.ads.ads()) {
+        if (!context_.adNetwork.ListsHouseAd(ad.id)) continue;  // a development setting
         list.push_back({{"custom_ad_id", ad.id},
                         {"customer_id", ad.customerId},
                         {"ad_type", ad.adType},
                         {"website_link", ad.websiteLink},
                         {"url", call.baseUrl + "/ads/" + ad.file}});
+    }
     return Reply({{"custom_ad_list", std::move(list)}});
 }
 

@@ -141,6 +141,7 @@ bool EmbeddedServer::Start(std::string* error) {
         if (!context->storeKey) return false;
         if (created && o.accessLog) LogLine("store key generated in " + keyFile.string());
         context->devStoreSells = o.devStore == "on" || (o.devStore == "auto" && IsLoopback(host));
+        if (!context->adNetwork.Load(o.adsDir, error)) return false;
         context->push.Open(*context->db);
 
         s.context = std::move(context);

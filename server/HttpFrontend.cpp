@@ -176,6 +176,7 @@ void HttpFrontend::Install() {
                  std::string bytes;
                  if (!path || !ReadWhole(*path, &bytes))
                      return JsonError(res, 404, "no such ad media");
+                 if (context_.adNetwork.NextMediaBroken()) bytes = DevAdNetwork::Broken(bytes);
                  res.set_content(std::move(bytes), MediaType(name));
              });
 
@@ -191,6 +192,8 @@ void HttpFrontend::Install() {
                  const auto id = ParseInt(std::string(req.matches[1]));
                  social_.Picture(req, res, id.value_or(0), BaseUrlFor(req));
              });
+
+    InstallDevAdNetwork(http);
 
     http.Get("/push/register", [this](const httplib::Request&, httplib::Response& res) {
         res.set_content(Dump({{"token", context_.push.Register(*context_.db, context_.Now())}}),

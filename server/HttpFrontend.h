@@ -42,6 +42,7 @@ class HttpFrontend {
 
   private:
     void Install();
+    void InstallDevAdNetwork(httplib::Server& http);  // in DevAdNetworkRoutes.cpp
     std::string BaseUrlFor(const httplib::Request& req) const;
 
     ServerContext& context_;

@@ -5,6 +5,7 @@
 
 #include "server/AdCatalog.h"
 #include "server/DatabasePool.h"
+#include "server/DevAdNetwork.h"
 #include "server/EmbeddedServer.h"
 #include "server/PushChannel.h"
 #include "server/PuzzleCatalog.h"
@@ -25,6 +26,7 @@ struct ServerContext {
     std::unique_ptr<DatabasePool> db;
     PuzzleCatalog catalog;
     AdCatalog ads;
+    DevAdNetwork adNetwork;  // the development ad network and its settings
     PushChannel push;
     // The store: its signing key (receipts), its catalogue, and whether the development store
     // sells (loopback servers, or when asked).

@@ -1,12 +1,10 @@
 // First launch and the free-coins icon on Home.
 #include "session/FirstSceneController.h"
 
-#include "backend/ConnectionManager.h"
 #include "coins/AdTimer.h"
 #include "coins/CurrencyController.h"
 #include "platform/Engine.h"
 #include "platform/Node.h"
-#include "session/AudioManager.h"
 #include "session/PreferenceKeys.h"
 #include "ui/BaseUIScreen.h"
 
@@ -31,7 +29,6 @@ void FirstSceneController::Awake() {
 }
 
 void FirstSceneController::OnDestroy() {
-    *alive_ = false;
     if (registered == this) registered = nullptr;
 }
 
@@ -57,18 +54,4 @@ void FirstSceneController::EnableIcon() {
 void FirstSceneController::DisableIcon() {
     Show(rewardAds, false);
     if (AdTimer* timer = AdTimer::instance()) timer->AdButtonPressed();
-}
-
-void FirstSceneController::OnClickRewardAds() {
-    auto alive = alive_;
-    ConnectionManager::Get().CheckConnection([this, alive](bool reachable) {
-        if (!*alive) return;
-        if (!reachable) {
-            Show(noInternetPanel, true);
-            return;
-        }
-        PlayTapSound();
-        DisableIcon();
-        if (onRewardAdsPressed) onRewardAdsPressed();
-    });
 }

@@ -1,11 +1,9 @@
 // FirstSceneController: the Home scene's first-launch step and its free-coins video icon. When the
 // scene starts it sets the frame-rate target and, once per installation ("CoinsCredited"), raises
 // the balance notifications. The icon `rewardAds` is shown while the free-coins timer says the
-// button is available; pressing it online starts the timer's rest. Lives with the Home scene.
+// button is available (its press is RewardedVideoHandler's: the video, then the rest). Lives with
+// the Home scene.
 #pragma once
-
-#include <functional>
-#include <memory>
 
 #include "platform/Component.h"
 
@@ -21,22 +19,15 @@ class FirstSceneController : public qv::Component {
 
     static FirstSceneController* instance();
 
-    qv::Node* rewardAds = nullptr;        // the free-coins video icon
-    qv::Node* noInternetPanel = nullptr;  // shown when the icon is pressed offline
-    // What else a press online starts (the video, once the ad players exist); may be empty.
-    std::function<void()> onRewardAdsPressed;
+    qv::Node* rewardAds = nullptr;  // the free-coins video icon
 
     void EnableIcon();
     void DisableIcon();  // hides the icon and starts the timer's rest
     // The icon follows the timer: shown when the button is available.
     void CheckIcon();
-    void OnClickRewardAds();
 
   protected:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
-
-  private:
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

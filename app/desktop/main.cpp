@@ -12,11 +12,13 @@
 #include "app/AppOptions.h"
 #include "app/Application.h"
 #include "app/desktop/DesktopAutoplay.h"
+#include "platform/desktop/FfmpegVideoPlayer.h"
 #include "platform/desktop/SdlAudio.h"
 #include "platform/desktop/SdlClipboardShare.h"
 #include "platform/desktop/SdlFonts.h"
 #include "platform/desktop/SdlRenderer.h"
 #include "platform/desktop/SdlRendererTarget.h"
+#include "platform/desktop/SdlVideoSound.h"
 #include "platform/desktop/SdlWindow.h"
 
 namespace {
@@ -81,10 +83,13 @@ int main(int argc, char** argv) {
     qv::sdl::SdlRendererTarget target(window.renderer());
     qv::sdl::SdlRenderer renderer(target, fonts, content / "pictures");
     qv::SdlAudio audio(content / "sounds");
+    qv::SdlVideoSound videoSound;  // on the mixer SdlAudio opened
+    qv::FfmpegVideoPlayerFactory video(&videoSound);
 
     // Declared last so that it goes first: the game's objects release before what they use.
     qv::sdl::SdlClipboardShare share;
-    Application app(options, {&audio, &fonts, &renderer, nullptr, /*headless=*/false, &share});
+    Application app(options,
+                    {&audio, &fonts, &renderer, nullptr, /*headless=*/false, &share, &video});
     if (!app.Start(&error)) {
         std::cerr << "quorvelle: " << error << "\n";
         return 1;

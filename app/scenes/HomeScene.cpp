@@ -10,6 +10,8 @@
 #include "accounts/NativeShareHandler.h"
 #include "accounts/ProfilePanel.h"
 #include "accounts/StartLoader.h"
+#include "ads/AdScreens.h"
+#include "ads/RewardedVideoHandler.h"
 #include "app/scenes/Scenes.h"
 #include "backend/HandleAuth.h"
 #include "coins/CoinCredit.h"
@@ -129,10 +131,11 @@ void BuildHomeScene(qv::Node& root) {
 
     auto& first = root.Add("FirstSceneController").AddComponent<FirstSceneController>();
     first.rewardAds = home.rewardAds;
-    if (BaseUIScreen* noInternet = common.screens->GetScreen("NoInternetPopUp"))
-        first.noInternetPanel = &noInternet->node();
-    home.rewardAds->control.onClick = [&first] { first.OnClickRewardAds(); };
-    first.onRewardAdsPressed = [panel = home.panel] { panel->ShowComingSoon("Free-coin videos"); };
+    // The free-coins icon plays a video for coins; it rests once the coins are credited.
+    auto& videos = home.panel->node().AddComponent<RewardedVideoHandler>();
+    videos.rewardAds = home.rewardAds;
+    home.rewardAds->control.onClick = [&videos] { videos.OnVideoButtonPressed(); };
+    BuildAdScreens(popups, common);
 
     auto& start = root.Add("StartScript").AddComponent<StartScript>();
     start.loader = &loader.node();

@@ -2,6 +2,7 @@
 #include "app/scenes/Scenes.h"
 
 #include "accounts/FbScript.h"
+#include "ads/AdScreens.h"
 #include "accounts/ProfilePictureController.h"
 #include "accounts/SocialSignInDialog.h"
 #include "backend/ConnectionManager.h"
@@ -36,5 +37,6 @@ void CreatePersistentObjects(qv::Node& persistentRoot) {
     persistentRoot.Add("PurchaseScript").AddComponent<PurchaseScript>();
     persistentRoot.Add("PurchaseController").AddComponent<PurchaseController>();
     persistentRoot.Add("InAppManager").AddComponent<InAppManager>();
+    CreateAdPlayers(persistentRoot);
     // The theme manager joins them when the first themed scene starts (ThemeController::Start).
 }
