@@ -75,12 +75,12 @@ void PlayRewardAds::ShowAd() {
             AdFlow::Open("NoAdsPopUp");
             return;
         }
-        qv::VideoAdNetwork* network = self->Network();
-        if (!network || !content || !content->showable) {
+        qv::VideoAdNetwork* videoAds = self->Network();
+        if (!videoAds || !content || !content->showable) {
             AdFlow::Open("NoAdsPopUp");
             return;
         }
-        network->Show(content, [](qv::ShowResult result) {
+        videoAds->Show(content, [](qv::ShowResult result) {
             if (PlayRewardAds* player = registered) player->HandleShowResult(result);
         });
     });

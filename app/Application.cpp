@@ -189,6 +189,11 @@ void Application::Frame(double dt) {
     prefs_->FlushIfDue();
 }
 
+void Application::WithdrawAdverts() {
+    if (videoAds_) videoAds_->WithdrawAdverts();
+    if (mobileAds_) mobileAds_->WithdrawAdverts();
+}
+
 bool Application::quitRequested() const {
     return engine_ && engine_->quitRequested();
 }

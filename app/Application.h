@@ -72,6 +72,9 @@ class Application {
     qv::PictureStore& pictures() { return *pictures_; }
     // What the game shared when the front end gave no share sheet (headless runs), else null.
     const qv::RecordingShareSheet* shareRecorder() const { return shareRecorder_.get(); }
+    // The development ad networks drop the adverts they hold and ask again (their settings on
+    // the server changed).
+    void WithdrawAdverts();
 
   private:
     AppOptions options_;

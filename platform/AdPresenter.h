@@ -5,19 +5,21 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace qv {
 
 // One advert, its media already in a local file.
 struct AdCreative {
-    std::string id;                // the network's name of the advert
-    std::string network;           // "VideoAdNetwork" or "MobileAdsNetwork", shown on the advert
-    bool video = true;             // a video with sound, else a still picture
-    std::string mediaPath;         // the local file
-    std::string clickUrl;          // http or https only; empty when the advert links nowhere
-    double skipAfterSeconds = -1;  // when a skip button appears; below 0 never
-    double showSeconds = 5;        // how long a still picture stays before it may be closed
+    std::string id;         // the network's name of the advert
+    std::string network;    // "VideoAdNetwork" or "MobileAdsNetwork", shown on the advert
+    bool video = true;      // a video with sound, else a still picture
+    std::string mediaPath;  // the local file
+    std::shared_ptr<const void> media;  // keeps the file while a copy of the advert lives
+    std::string clickUrl;               // http or https only; empty when the advert links nowhere
+    double skipAfterSeconds = -1;       // when a skip button appears; below 0 never
+    double showSeconds = 5;             // how long a still picture stays before it may be closed
 };
 
 enum class AdEnd {

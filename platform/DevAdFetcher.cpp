@@ -1,11 +1,9 @@
 // Advert requests and media downloads of the development ad network.
 #include "platform/DevAdFetcher.h"
 
-#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <system_error>
-#include <vector>
 
 #include "platform/Http.h"
 #include "platform/Log.h"
@@ -122,6 +120,10 @@ void DevAdFetcher::Download(AdCreative creative, Done done) {
         const auto path = Store(r.body, creative.video, &why);
         if (!path) return done(std::nullopt, why);
         creative.mediaPath = path->string();
+        creative.media = std::shared_ptr<const void>(nullptr, [file = *path](const void*) {
+            std::error_code ec;
+            std::filesystem::remove(file, ec);
+        });
         done(std::move(creative), {});
     });
 }
@@ -129,6 +131,7 @@ void DevAdFetcher::Download(AdCreative creative, Done done) {
 std::optional<std::filesystem::path> DevAdFetcher::Store(const std::string& bytes, bool video,
                                                          std::string* why) {
     std::error_code ec;
+    if (stored_ == 0) Prune();  // what an earlier run left
     std::filesystem::create_directories(cacheDir_, ec);
     const bool png = bytes.rfind("\x89PNG", 0) == 0;
     const std::string name = "advert-" + std::to_string(++stored_) +
@@ -153,27 +156,14 @@ std::optional<std::filesystem::path> DevAdFetcher::Store(const std::string& byte
         *why = "cannot store the advert: " + ec.message();
         return std::nullopt;
     }
-    Prune();
     return target;
 }
 
 void DevAdFetcher::Prune() {
     std::error_code ec;
-    std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> files;
-    for (const auto& entry : std::filesystem::directory_iterator(cacheDir_, ec)) {
-        const auto name = entry.path().filename().string();
-        if (name.rfind("advert-", 0) != 0) continue;
-        if (name.ends_with(".part")) {
-            // A download cut off by a crash: never whole, never shown.
+    for (const auto& entry : std::filesystem::directory_iterator(cacheDir_, ec))
+        if (entry.path().filename().string().rfind("advert-", 0) == 0)
             std::filesystem::remove(entry.path(), ec);
-            continue;
-        }
-        files.emplace_back(entry.last_write_time(ec), entry.path());
-    }
-    if (files.size() <= kMaxCached) return;
-    std::sort(files.begin(), files.end());
-    for (size_t i = 0; i + kMaxCached < files.size(); ++i)
-        std::filesystem::remove(files[i].second, ec);
 }
 
 }  // namespace qv

@@ -1,7 +1,8 @@
 // DevAdFetcher: the client side of the development ad network on the reference server
 // (`<server>/adnet/`, docs/dev-network.md), shared by both development networks. It asks the
 // network for an advert, checks the answer, downloads the advert's media into a cache folder
-// (written under a temporary name and renamed once whole; at most kMaxCached files are kept)
+// (written under a temporary name and renamed once whole; each file goes when the last copy of
+// its advert does, and what an earlier run left goes with this run's first advert)
 // and hands back an AdCreative that points at the local file.
 //
 // Main thread only; answers that arrive after the fetcher is gone are dropped.
@@ -23,7 +24,6 @@ class HttpClient;
 
 class DevAdFetcher {
   public:
-    static constexpr size_t kMaxCached = 6;
     static constexpr size_t kMaxMediaBytes = 16u << 20;
 
     struct Query {

@@ -20,24 +20,35 @@ void DevVideoAdNetwork::Initialize(const std::string& gameId, bool testMode) {
         if (!placement.content && !placement.filling) Fill(id);
 }
 
+void DevVideoAdNetwork::WithdrawAdverts() {
+    for (auto& [id, placement] : placements_) {
+        placement.content.reset();
+        placement.filling = false;
+        ++placement.generation;
+        if (initialized_) Fill(id);
+    }
+}
+
 void DevVideoAdNetwork::Fill(const std::string& placementId) {
     if (!fetcher_.configured()) return;
     placements_[placementId].filling = true;
     std::weak_ptr<bool> alive = alive_;
-    fetcher_.Fetch(
-        {"video", "rewarded", placementId, gameId_, {}},
-        [this, alive, placementId](std::optional<AdCreative> creative, const std::string& why) {
-            if (alive.expired() || !*alive.lock()) return;
-            Placement& p = placements_[placementId];
-            p.filling = false;
-            if (!creative) {
-                Log("video ads: " + placementId + " has no advert: " + why);
-                return;
-            }
-            creative->network = "VideoAdNetwork";
-            p.content = std::make_shared<PlacementContent>(
-                PlacementContent{placementId, std::move(*creative), true});
-        });
+    const int generation = placements_[placementId].generation;
+    fetcher_.Fetch({"video", "rewarded", placementId, gameId_, {}},
+                   [this, alive, placementId, generation](std::optional<AdCreative> creative,
+                                                          const std::string& why) {
+                       if (alive.expired() || !*alive.lock()) return;
+                       Placement& p = placements_[placementId];
+                       if (p.generation != generation) return;  // withdrawn meanwhile
+                       p.filling = false;
+                       if (!creative) {
+                           Log("video ads: " + placementId + " has no advert: " + why);
+                           return;
+                       }
+                       creative->network = "VideoAdNetwork";
+                       p.content = std::make_shared<PlacementContent>(
+                           PlacementContent{placementId, std::move(*creative), true});
+                   });
 }
 
 bool DevVideoAdNetwork::IsReady(std::string_view placementId) const {
@@ -93,7 +104,16 @@ using Shared = DevMobileAdsNetwork::Shared;
 class DevAdvert {
   public:
     DevAdvert(std::shared_ptr<Shared> shared, std::string unit, std::string format)
-        : shared_(std::move(shared)), unit_(std::move(unit)), format_(std::move(format)) {}
+        : shared_(std::move(shared)), unit_(std::move(unit)), format_(std::move(format)) {
+        std::weak_ptr<bool> alive = alive_;
+        shared_->withdrawals.push_back([this, alive] {
+            if (alive.expired() || !*alive.lock()) return;
+            const bool wanted = loading_ || creative_;
+            loading_ = false;
+            creative_.reset();
+            if (wanted && lastDone_) Load(lastRequest_, lastDone_);
+        });
+    }
     ~DevAdvert() { *alive_ = false; }
 
     bool loaded() const { return creative_.has_value(); }
@@ -107,18 +127,23 @@ class DevAdvert {
         }
         loading_ = true;
         creative_.reset();
+        lastRequest_ = request;
+        lastDone_ = done;
         const std::string device = request.testDevices.empty() ? "" : request.testDevices.back();
         std::weak_ptr<bool> alive = alive_;
-        shared_->fetcher->Fetch(
-            {"mobile", format_, unit_, shared_->appId, device},
-            [this, alive, done](std::optional<AdCreative> creative, const std::string& why) {
-                if (alive.expired() || !*alive.lock()) return;
-                loading_ = false;
-                if (!creative) return done(why);
-                creative->network = "MobileAdsNetwork";
-                creative_ = std::move(creative);
-                done({});
-            });
+        const int generation = shared_->generation;
+        shared_->fetcher->Fetch({"mobile", format_, unit_, shared_->appId, device},
+                                [this, alive, done, generation](std::optional<AdCreative> creative,
+                                                                const std::string& why) {
+                                    if (alive.expired() || !*alive.lock()) return;
+                                    if (generation != shared_->generation)
+                                        return;  // withdrawn meanwhile
+                                    loading_ = false;
+                                    if (!creative) return done(why);
+                                    creative->network = "MobileAdsNetwork";
+                                    creative_ = std::move(creative);
+                                    done({});
+                                });
     }
 
     // Shows the loaded advert; false (nothing shown) when there is none or no presenter.
@@ -138,6 +163,8 @@ class DevAdvert {
     std::string format_;
     bool loading_ = false;
     std::optional<AdCreative> creative_;
+    AdRequest lastRequest_;
+    std::function<void(const std::string&)> lastDone_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
@@ -241,6 +268,13 @@ std::unique_ptr<RewardedAd> DevMobileAdsNetwork::CreateRewardedAd(const std::str
 std::unique_ptr<InterstitialAd> DevMobileAdsNetwork::CreateInterstitialAd(
     const std::string& adUnitId) {
     return std::make_unique<DevInterstitialAd>(shared_, adUnitId);
+}
+
+void DevMobileAdsNetwork::WithdrawAdverts() {
+    ++shared_->generation;
+    auto withdrawals = shared_->withdrawals;
+    for (const auto& withdraw : withdrawals)
+        withdraw();
 }
 
 void DevMobileAdsNetwork::SetAdPresenter(AdPresenter presenter) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/DevAdFetcher.h"
 #include "platform/MobileAdsNetwork.h"
@@ -29,6 +30,8 @@ class DevVideoAdNetwork final : public VideoAdNetwork {
     void Show(const std::shared_ptr<PlacementContent>& content,
               std::function<void(ShowResult)> finished) override;
     void SetAdPresenter(AdPresenter presenter) override { presenter_ = std::move(presenter); }
+    // Drops the adverts it holds and asks for new ones (the network's settings changed).
+    void WithdrawAdverts();
 
     static constexpr const char* kDefaultPlacement = "rewardedVideo";
 
@@ -36,6 +39,7 @@ class DevVideoAdNetwork final : public VideoAdNetwork {
     struct Placement {
         std::shared_ptr<PlacementContent> content;
         bool filling = false;
+        int generation = 0;  // answers to requests older than a withdrawal are dropped
     };
     void Fill(const std::string& placementId);
 
@@ -56,12 +60,16 @@ class DevMobileAdsNetwork final : public MobileAdsNetwork {
     std::unique_ptr<RewardedAd> CreateRewardedAd(const std::string& adUnitId) override;
     std::unique_ptr<InterstitialAd> CreateInterstitialAd(const std::string& adUnitId) override;
     void SetAdPresenter(AdPresenter presenter) override;
+    // Drops the adverts its advert objects hold; they ask for new ones with their last request.
+    void WithdrawAdverts();
 
     // What the advert objects share with the network (they may outlive it).
     struct Shared {
         DevAdFetcher* fetcher = nullptr;
         std::string appId;
         AdPresenter presenter;
+        std::vector<std::function<void()>> withdrawals;  // one per live advert object
+        int generation = 0;
     };
 
   private:

@@ -22,6 +22,7 @@
 //   quit                           the application quits
 #include "app/sim/ScenarioRunner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -31,6 +32,7 @@
 #include "app/Application.h"
 #include "app/sim/StateJson.h"
 #include "platform/Engine.h"
+#include "platform/Http.h"
 #include "platform/Preferences.h"
 #include "platform/headless/HeadlessServices.h"
 #include "platform/headless/SwitchableHttpClient.h"
@@ -236,6 +238,38 @@ bool ScenarioRunner::Pointer(std::string_view action, float x, float y) {
     return true;
 }
 
+bool ScenarioRunner::AdNetwork(const std::vector<std::string>& settings) {
+    // Settings of the server's development ad network, as KEY VALUE pairs (docs/dev-network.md).
+    if (settings.empty() || settings.size() % 2 != 0)
+        return Fail("ad-network: expected KEY VALUE pairs (fill, failure, skip, house)");
+    std::vector<qv::MultipartPart> form;
+    for (size_t i = 0; i < settings.size(); i += 2) {
+        std::string value = settings[i + 1];
+        if (settings[i] == "house") std::replace(value.begin(), value.end(), ',', ' ');
+        form.push_back({settings[i], value, {}, {}});
+    }
+    bool answered = false;
+    qv::HttpResponse answer;
+    app_.http().PostMultipart(app_.serverBaseUrl() + "/adnet/settings", form, 10,
+                              [&](const qv::HttpResponse& r) {
+                                  answered = true;
+                                  answer = r;
+                              });
+    // The answer is awaited without running frames, so a setting given first holds from the
+    // first frame on.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!answered && std::chrono::steady_clock::now() < deadline) {
+        app_.http().Wait(0.05);
+        app_.http().Poll();
+    }
+    if (!answered) return Fail("ad-network: the server did not answer");
+    if (answer.networkError || answer.httpError)
+        return Fail("ad-network: " + (answer.body.empty() ? answer.error : answer.body));
+    // Adverts handed out under the old settings give way to new ones.
+    app_.WithdrawAdverts();
+    return true;
+}
+
 bool ScenarioRunner::Screenshot(const std::filesystem::path& file) {
     if (!screenshot_) return Fail("screenshot: no offscreen renderer in this build");
     std::string error;
@@ -410,6 +444,7 @@ bool ScenarioRunner::Execute(std::string_view rawLine) {
         return true;
     }
     if (cmd == "screenshot") return needs(1) && Screenshot(RestOf(line, 1));
+    if (cmd == "ad-network") return AdNetwork({w.begin() + 1, w.end()});
     if (cmd == "quit") {
         engine.Quit();
         quit_ = true;

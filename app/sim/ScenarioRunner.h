@@ -42,6 +42,7 @@ class ScenarioRunner {
     bool Tap(std::string_view name);
     bool Draw(const std::vector<std::string>& slots);
     bool Pointer(std::string_view action, float x, float y);
+    bool AdNetwork(const std::vector<std::string>& settings);
 
     Application& app_;
     std::ostream& out_;
