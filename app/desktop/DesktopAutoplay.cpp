@@ -2,6 +2,7 @@
 #include "app/desktop/DesktopAutoplay.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <cctype>
@@ -14,6 +15,8 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
+#include "platform/desktop/SdlHandles.h"
+#include "platform/desktop/SdlVideoSound.h"
 #include "platform/desktop/SdlWindow.h"
 #include "session/GameManager.h"
 #include "session/PreferenceKeys.h"
@@ -61,6 +64,37 @@ void Collect(qv::Node& node, const std::vector<std::string>& segments,
     }
     for (const auto& child : node.children())
         Collect(*child, segments, out);
+}
+
+// Pixels that differ between two screenshots inside the window-pixel box from `a` to `b`; -1
+// with a reason when a file cannot be read or the two differ in size.
+long DifferingPixels(const std::string& first, const std::string& second, qv::Vec2 a, qv::Vec2 b,
+                     std::string* why) {
+    qv::sdl::SurfacePtr one(IMG_Load(first.c_str())), two(IMG_Load(second.c_str()));
+    if (!one || !two) {
+        *why = "cannot read the screenshots: " + std::string(IMG_GetError());
+        return -1;
+    }
+    qv::sdl::SurfacePtr p(SDL_ConvertSurfaceFormat(one.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    qv::sdl::SurfacePtr q(SDL_ConvertSurfaceFormat(two.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!p || !q || p->w != q->w || p->h != q->h) {
+        *why = "the screenshots differ in size";
+        return -1;
+    }
+    const int x0 = std::clamp(static_cast<int>(std::min(a.x, b.x)), 0, p->w);
+    const int x1 = std::clamp(static_cast<int>(std::max(a.x, b.x)), 0, p->w);
+    const int y0 = std::clamp(static_cast<int>(std::min(a.y, b.y)), 0, p->h);
+    const int y1 = std::clamp(static_cast<int>(std::max(a.y, b.y)), 0, p->h);
+    long differing = 0;
+    for (int y = y0; y < y1; ++y) {
+        const auto* rowP =
+            reinterpret_cast<const Uint32*>(static_cast<Uint8*>(p->pixels) + y * p->pitch);
+        const auto* rowQ =
+            reinterpret_cast<const Uint32*>(static_cast<Uint8*>(q->pixels) + y * q->pitch);
+        for (int x = x0; x < x1; ++x)
+            if (rowP[x] != rowQ[x]) ++differing;
+    }
+    return differing;
 }
 
 }  // namespace
@@ -255,6 +289,34 @@ bool DesktopAutoplay::StartCommand(qv::Engine& engine, qv::SdlWindow& window,
         screenshot_ = w[1];
         return true;
     }
+    if (cmd == "expect-differ" && w.size() == 4) {
+        qv::Node* area = FindActive(engine, w[3]);
+        if (!area) {
+            failure_ = "no active node " + w[3];
+            return false;
+        }
+        const qv::Rect r = area->WorldRect();
+        const qv::Vec2 half = r.size * 0.5f;
+        const qv::Vec2 a = window.PixelsToWindow(engine.input().CanvasToScreen(r.center - half));
+        const qv::Vec2 b = window.PixelsToWindow(engine.input().CanvasToScreen(r.center + half));
+        std::string why;
+        const long differing = DifferingPixels(w[1], w[2], a, b, &why);
+        if (differing < 0) {
+            failure_ = why;
+            return false;
+        }
+        qv::Log("autoplay: " + std::to_string(differing) + " pixels differ inside " + w[3]);
+        if (differing == 0) {
+            failure_ = w[1] + " and " + w[2] + " are the same inside " + w[3];
+            return false;
+        }
+        return true;
+    }
+    if (cmd == "expect-video-sound" && w.size() == 1) {
+        waitingFor_ = w;
+        timeout_ = kWaitLimit;
+        return true;
+    }
     if (cmd == "quit" && w.size() == 1) {
         SDL_Event ev{};
         ev.type = SDL_QUIT;
@@ -284,6 +346,18 @@ DesktopAutoplay::State DesktopAutoplay::Step(qv::Engine& engine, qv::SdlWindow& 
     if (waitLeft_ > 0) {
         waitLeft_ -= dt;
         return State::Running;
+    }
+    if (!waitingFor_.empty() && waitingFor_[0] == "expect-video-sound") {
+        if (qv::SdlVideoSound::AudibleBytesMixed() > 0) {
+            qv::Log("autoplay: " + std::to_string(qv::SdlVideoSound::AudibleBytesMixed()) +
+                    " bytes of video sound reached the mixer");
+            waitingFor_.clear();
+        } else {
+            timeout_ -= dt;
+            if (timeout_ > 0) return State::Running;
+            waitingFor_.clear();
+            return Fail("no video sound reached the mixer");
+        }
     }
     if (!waitingFor_.empty() && waitingFor_[0] == "expect-solved") {
         if (DrawnWordSolved(engine)) {

@@ -16,6 +16,8 @@
 //   expect-solved          until the cells of the word draw-answer drew show it (10 s at most)
 //   back                   press Escape
 //   screenshot FILE        write the next presented frame of the window as a PNG
+//   expect-differ A B NAME the screenshots A and B differ inside NAME's area
+//   expect-video-sound     until a video's sound has reached the mixer (10 s at most)
 //   quit                   close the window
 #pragma once
 

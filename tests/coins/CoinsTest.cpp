@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "ads/RewardedVideoHandler.h"
 #include "coins/AdTimer.h"
 #include "coins/CurrencyBallance.h"
 #include "coins/CurrencyController.h"
@@ -41,24 +42,30 @@ class FreeCoinsTest : public HomeFixture {
     }
 };
 
-TEST_F(FreeCoinsTest, TheIconRestsFifteenMinutesAfterAPressOnline) {
+TEST_F(FreeCoinsTest, TheIconRestsFifteenMinutesOnceAVideoPaid) {
     OpenHome();
     ASSERT_TRUE(IsActive("rewardAds"));
     api.online = false;
     Tap("rewardAds");
     Settle();
-    EXPECT_TRUE(IsActive("NoInternetPopUp"));  // offline: nothing else changes
+    EXPECT_TRUE(IsActive("NoConnectionManager"));  // offline: nothing else changes
     EXPECT_TRUE(IsActive("rewardAds"));
     EXPECT_EQ(Prefs::Get(PrefKeys::IsButtonActive), 1);
     api.online = true;
-    AdTimer::instance()->isButtonActive = 1;
-    Tap("NoInternetPopUp/OnCloseClick");  // reloads Home
-    Settle();
-    t.Seconds(0.6);
+    t.Back();
+    EXPECT_FALSE(IsActive("NoConnectionManager"));
+    // Online with no advert to be had (this fixture has no ad networks): the no-video popup,
+    // and the button keeps its place, for nothing was paid.
     Tap("rewardAds");
     Settle();
+    EXPECT_TRUE(IsActive("NoAdsPopUp"));
+    EXPECT_TRUE(IsActive("rewardAds"));
+    EXPECT_EQ(Prefs::Get(PrefKeys::IsButtonActive), 1);
+    Tap("NoAdsPopUp/Exit");
+    // A paid video rests the button.
+    ASSERT_NE(RewardedVideoHandler::instance(), nullptr);
+    RewardedVideoHandler::instance()->DisableIcon();
     EXPECT_FALSE(IsActive("rewardAds"));
-    EXPECT_TRUE(IsActive("comingSoonPopUp"));  // the video itself comes with the ads
     EXPECT_EQ(Prefs::Get(PrefKeys::IsButtonActive), 0);
     const auto end = AdTimer::ParseTime(Prefs::Get(PrefKeys::NextAdTime));
     ASSERT_TRUE(end.has_value());

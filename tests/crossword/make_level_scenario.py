@@ -81,6 +81,9 @@ def main():
         "# The pan keeps the first order of a fresh install:",
         "#   slot  0 1 2 3 4 5 6 7 8 9",
         "#   token " + legend,
+        "# The replay is the second completion, which an advert follows: here the development ad",
+        "# network has none to give, so the level's popup stays in front.",
+        "ad-network house none fill 0",
     ] + START + [
         "expect-text levelText LEVEL 1",
         "expect-text topicText : English Easy",
