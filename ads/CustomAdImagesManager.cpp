@@ -108,7 +108,8 @@ void CustomAdImagesManager::Download(const std::string& url) {
         if (alive.expired() || !*alive.lock() || adId != custom_adId) return;
         if (r.networkError || r.httpError || !r.error.empty() || r.body.empty())
             return Failed(r.error.empty() ? "HTTP " + std::to_string(r.status) : r.error);
-        if (r.body.size() > HouseAdFiles::kMaxDownloadBytes) return Failed("the picture is too large");
+        if (r.body.size() > HouseAdFiles::kMaxDownloadBytes)
+            return Failed("the picture is too large");
         auto bytes = std::make_shared<std::string>(r.body);
         Invoke("ShowDownloaded", kShowAfterDownload, [this, bytes, adId] {
             if (adId != custom_adId) return;
@@ -129,8 +130,10 @@ void CustomAdImagesManager::Download(const std::string& url) {
 
 void CustomAdImagesManager::OpenUrl() {
     PlayTapSound();
+    // A link that is not a web address opens nothing, and nothing is counted as opened.
+    if (imageUrl.empty()) return;
     openedUrl = true;
-    if (!imageUrl.empty()) engine().shell().OpenURL(imageUrl);
+    engine().shell().OpenURL(imageUrl);
     Invoke("CheckClicks", kReportClickAfter, [this] { CheckClicks(); });
 }
 
@@ -141,7 +144,8 @@ void CustomAdImagesManager::CheckClicks() {
         type = 2;
     }
     RestApiMethods::getInstance().UpdateCustomAd(
-        custom_adId, type, [](BadRequestType kind) { qv::Log("error" + std::to_string(kind.value())); },
+        custom_adId, type,
+        [](BadRequestType kind) { qv::Log("error" + std::to_string(kind.value())); },
         [](const AdUpdateResponse& answer) {
             qv::Log("customAdd.update: " + std::to_string(answer.custom_ad_id));
         });
@@ -149,6 +153,11 @@ void CustomAdImagesManager::CheckClicks() {
 
 void CustomAdImagesManager::Exit() {
     PlayTapSound();
+    // A click not yet reported is reported now, for this ad.
+    if (IsInvoking("CheckClicks")) {
+        CancelInvoke("CheckClicks");
+        CheckClicks();
+    }
     GameManager& gm = GameManager::Main();
     if (Prefs::Get(PrefKeys::DontDisable) == 1)
         Prefs::Set(PrefKeys::DontDisable, 0);  // after a level: the level's popup keeps the key

@@ -46,3 +46,5 @@ void BM_VideoFrameDecodedAndShown(benchmark::State& state) {
 BENCHMARK(BM_VideoFrameDecodedAndShown)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();

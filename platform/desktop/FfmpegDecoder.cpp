@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace qv {
@@ -128,6 +129,7 @@ struct FfmpegDecoder::Impl {
     FramePtr frame{av_frame_alloc()};
     PacketPtr packet{av_packet_alloc()};
     std::unique_ptr<SwsContext, ScaleFreer> scale;
+    std::vector<uint8_t> scratch;  // converted pictures, rows aligned and padded
     bool draining = false;
 
     // Receives one decoded frame, feeding packets as needed. 1 frame, 0 end, -1 error.
@@ -242,11 +244,21 @@ bool FfmpegDecoder::NextFrame(std::vector<std::uint32_t>& pixels, double* second
         *error = "cannot convert the video's pictures";
         return false;
     }
+    // swscale writes whole vector registers, past the end of a row: it converts into a padded
+    // buffer with aligned rows, which is then copied row by row.
+    const int stride = (w * 4 + 63) & ~63;
+    d.scratch.resize(static_cast<size_t>(stride) * static_cast<size_t>(h) + 64);
+    uint8_t* base = d.scratch.data();
+    base += (64 - reinterpret_cast<std::uintptr_t>(base) % 64) % 64;
+    uint8_t* planes[1] = {base};
+    const int strides[1] = {stride};
+    sws_scale(d.scale.get(), frame->data, frame->linesize, 0, h, planes, strides);
     pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
     // BGRA bytes are 0xAARRGGBB words on a little-endian machine, as LivePicture holds them.
-    uint8_t* planes[1] = {reinterpret_cast<uint8_t*>(pixels.data())};
-    const int strides[1] = {w * 4};
-    sws_scale(d.scale.get(), frame->data, frame->linesize, 0, h, planes, strides);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w),
+                    base + static_cast<size_t>(y) * static_cast<size_t>(stride),
+                    static_cast<size_t>(w) * 4);
     const std::int64_t pts =
         frame->best_effort_timestamp == AV_NOPTS_VALUE ? d.startPts : frame->best_effort_timestamp;
     *seconds = static_cast<double>(pts - d.startPts) * d.timeBase;

@@ -1,7 +1,10 @@
 // Headless engine fixture for unit tests.
 #include "tests/support/TestEngine.h"
 
+#include <stdlib.h>
+
 #include <chrono>
+#include <filesystem>
 
 #include "session/GameManager.h"
 
@@ -20,6 +23,11 @@ TestEngine::TestEngine(qv::HttpClient* http, std::uint64_t seed, qv::PlatformExt
     services.analytics = &analytics;
     services.text = &text;
     services.contentDir = QUORVELLE_CONTENT_DIR;
+    // A data folder of its own, removed with the engine (house adverts are stored there).
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quorvelle-test-XXXXXX").string();
+    if (mkdtemp(pattern.data())) dataDir_ = pattern;
+    services.dataDir = dataDir_;
     services.seed = seed;
     services.extras = extras;
     services.dataDir = std::move(dataDir);
@@ -28,6 +36,8 @@ TestEngine::TestEngine(qv::HttpClient* http, std::uint64_t seed, qv::PlatformExt
 
 TestEngine::~TestEngine() {
     engine_.reset();
+    std::error_code ec;
+    if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ec);
 }
 
 void TestEngine::Load(const std::string& name, qv::SceneBuilder builder, int index) {

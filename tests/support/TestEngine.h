@@ -56,6 +56,7 @@ class TestEngine {
   private:
     std::unique_ptr<qv::Engine> engine_;
     qv::HttpClient* http_;
+    std::filesystem::path dataDir_;
 };
 
 }  // namespace qvtest
