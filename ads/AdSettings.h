@@ -12,6 +12,7 @@ struct AdSettings {
     std::string interstitialUnitId = "qv-dev/0000000002";
     std::string contactAddress = "ads@example.org";
     std::string contactPhone = "5550100100";  // ten digits
+    std::string introVideoUrl;                // the intro video (CustomAdsController); none
 
     static AdSettings& Current() {
         static AdSettings settings;
