@@ -1,0 +1,36 @@
+// Feeds arbitrary bytes to what reads adverts from outside: the MP4 outline the headless player
+// judges files by, the development ad network's answer, and the picture codec (PNG, JPEG).
+// Nothing may crash, hang or leak; what is refused says why.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/DevAdFetcher.h"
+#include "platform/Mp4Info.h"
+#include "platform/desktop/StbImageCodec.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    std::string why;
+    if (const auto outline = qv::ReadMp4Outline(bytes, &why)) {
+        if (outline->durationSeconds < 0) __builtin_trap();
+    } else if (why.empty()) {
+        __builtin_trap();
+    }
+    why.clear();
+    if (const auto creative = qv::DevAdFetcher::ParseAnswer(bytes, &why)) {
+        if (!qv::DevAdFetcher::IsWebUrl(creative->mediaPath)) __builtin_trap();
+        if (!creative->clickUrl.empty() && !qv::DevAdFetcher::IsWebUrl(creative->clickUrl))
+            __builtin_trap();
+    } else if (why.empty()) {
+        __builtin_trap();
+    }
+    qv::StbImageCodec codec;
+    qv::DecodedImage image;
+    if (codec.Decode(bytes, &image, &why)) {
+        if (image.pixels.size() != static_cast<size_t>(image.width) * image.height)
+            __builtin_trap();
+        (void)codec.EncodePng(image);
+    }
+    return 0;
+}
