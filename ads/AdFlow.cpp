@@ -2,6 +2,7 @@
 #include "ads/AdFlow.h"
 
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "ads/AdRewardPanel.h"
 #include "ads/CustomAdImagesManager.h"
@@ -127,7 +128,12 @@ void PayFreeCoins(bool reportPlayed) {
             if (!reportPlayed) return;
             RestApiMethods::getInstance().AdPlayed(
                 [](BadRequestType kind) { qv::Log("error" + std::to_string(kind.value())); },
-                [](const std::string& answer) { qv::Log("ad.played: " + answer); });
+                [](const std::string& answer) {
+                    // Only its response code is of interest.
+                    const auto doc = nlohmann::json::parse(answer, nullptr, false);
+                    if (!doc.is_object() || doc.value("responseCode", 0) != 1)
+                        qv::Log("ad.played was not recorded");
+                });
         });
 }
 
