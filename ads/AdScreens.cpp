@@ -34,8 +34,8 @@ qv::Node& CloseCross(qv::Node& parent, const char* name, qv::Vec2 at) {
 }
 
 template <class Screen>
-Screen& MessagePopup(qv::Node& popups, CommonScreens& common, const char* name,
-                     const char* title, const char* message) {
+Screen& MessagePopup(qv::Node& popups, CommonScreens& common, const char* name, const char* title,
+                     const char* message) {
     qv::Node& popup = ui::Popup(popups, name, {860, 600}, title);
     qv::Node& card = ui::CardOf(popup);
     auto& screen = popup.AddComponent<Screen>();
@@ -50,8 +50,8 @@ qv::Node& BuildAdsPost(qv::Node& popups) {
     qv::Node& popup = ui::Popup(popups, "AdsPost", {880, 760}, "Advertise with us");
     qv::Node& card = ui::CardOf(popup);
     auto& post = popup.AddComponent<AdsPost>();
-    ui::Label(card, "message", "Your game or app here?\nReach thousands of word lovers.",
-              {0, 150}, {780, 150}, 40, ui::Palette::InkSoft);
+    ui::Label(card, "message", "Your game or app here?\nReach thousands of word lovers.", {0, 150},
+              {780, 150}, 40, ui::Palette::InkSoft);
     ui::Button(card, "SendGmail", "Write to us", {0, -20}, {560, 120}, ui::Palette::Secondary,
                [&post] { post.SendGmail(); });
     ui::Button(card, "SendDialer", "Call us", {0, -160}, {560, 120}, ui::Palette::Positive,
@@ -86,8 +86,8 @@ CustomAdsManager& BuildVideoPlayer(qv::Node& popups, CommonScreens& common) {
     qv::Node& root = popups.Add("CustomAdVideoManager");
     root.size = {qv::kCanvasWidth, qv::kCanvasHeight};
     auto& player = root.AddComponent<CustomAdsManager>();
-    qv::Node& back = ui::Panel(root, "backImage", {0, 0}, {qv::kCanvasWidth, qv::kCanvasHeight},
-                               {0, 0, 0, 255});
+    qv::Node& back =
+        ui::Panel(root, "backImage", {0, 0}, {qv::kCanvasWidth, qv::kCanvasHeight}, {0, 0, 0, 255});
     back.blocksPointer = true;
     back.SetActive(false);
     qv::Node& surface = back.Add("rawImage");

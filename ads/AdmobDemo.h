@@ -14,7 +14,7 @@ class AdmobDemo : public qv::Component {
   public:
     static AdmobDemo* Instance();
 
-    std::string appId;           // settings of the build (AdSettings)
+    std::string appId;  // settings of the build (AdSettings)
     std::string rewardedUnitId;
     std::unique_ptr<qv::RewardedAd> rewardedAd;
 

@@ -163,7 +163,8 @@ void CustomAdsManager::Exit() {
         player_->Stop();
         Prefs::Set(PrefKeys::DontDisable, 0);
         RestApiMethods::getInstance().UpdateCustomAd(
-            customAdId, 1, [](BadRequestType kind) { qv::Log("error" + std::to_string(kind.value())); },
+            customAdId, 1,
+            [](BadRequestType kind) { qv::Log("error" + std::to_string(kind.value())); },
             [](const AdUpdateResponse& answer) {
                 qv::Log("customAdd.update: " + std::to_string(answer.custom_ad_id));
             });

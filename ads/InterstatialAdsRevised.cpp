@@ -39,9 +39,7 @@ void InterstatialAdsRevised::Start() {
     };
     interstitial->OnAdOpened = [] {};
     interstitial->OnAdLeavingApplication = [] {};
-    interstitial->OnAdClosed = [this] {
-        Invoke("LoadInterstitial", 0, [this] { Load(); });
-    };
+    interstitial->OnAdClosed = [this] { Invoke("LoadInterstitial", 0, [this] { Load(); }); };
     Load();
 }
 

@@ -89,9 +89,10 @@ void NetworkAdScreen::ShowControls() {
         const bool counting = !ended_ && !skippable;
         countdownText->SetActive(counting);
         if (counting) {
-            const double until = skipAt >= 0 ? skipAt : std::max(0.0, player_ && creative_.video
-                                                                          ? player_->length()
-                                                                          : creative_.showSeconds);
+            const double until =
+                skipAt >= 0 ? skipAt
+                            : std::max(0.0, player_ && creative_.video ? player_->length()
+                                                                       : creative_.showSeconds);
             const int left = static_cast<int>(std::ceil(std::max(0.0, until - elapsed_)));
             countdownText->text.value = skipAt >= 0 ? "Skip in " + std::to_string(left)
                                                     : "Reward in " + std::to_string(left);
@@ -160,9 +161,8 @@ NetworkAdScreen& BuildNetworkAdScreen(qv::Node& persistentRoot) {
                                     ui::Palette::Secondary, [&screen] { screen.Skip(); });
     screen.closeButton = &ui::Button(bar, "Close", "Close", {380, 0}, {260, 100},
                                      ui::Palette::Positive, [&screen] { screen.Close(); });
-    screen.learnMoreButton =
-        &ui::Button(root, "LearnMore", "Learn more", {0, -820}, {520, 120}, ui::Palette::Primary,
-                    [&screen] { screen.LearnMore(); });
+    screen.learnMoreButton = &ui::Button(root, "LearnMore", "Learn more", {0, -820}, {520, 120},
+                                         ui::Palette::Primary, [&screen] { screen.LearnMore(); });
     // The back key skips or closes where those buttons would.
     auto& back = root.AddComponent<OwnBackKey>();
     back.onBack = [&screen] {

@@ -210,7 +210,8 @@ DevAdSettings DevAdNetwork::settings() const {
 std::string DevAdNetwork::SettingsJson() const {
     const DevAdSettings s = settings();
     nlohmann::json house = "all";
-    if (!s.allHouseAds) house = s.houseAds.empty() ? nlohmann::json("none") : nlohmann::json(s.houseAds);
+    if (!s.allHouseAds)
+        house = s.houseAds.empty() ? nlohmann::json("none") : nlohmann::json(s.houseAds);
     return Dump({{"fill", s.fill}, {"failure", s.failure}, {"skip", s.skip}, {"house", house}});
 }
 

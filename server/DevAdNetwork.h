@@ -22,9 +22,9 @@
 namespace quorvelle::server {
 
 struct DevAdSettings {
-    int fill = 100;     // percent of advert requests answered with an advert
-    int failure = 0;    // percent of media downloads answered with broken bytes
-    double skip = 5;    // seconds before an advert may be skipped; below 0 never
+    int fill = 100;   // percent of advert requests answered with an advert
+    int failure = 0;  // percent of media downloads answered with broken bytes
+    double skip = 5;  // seconds before an advert may be skipped; below 0 never
     bool allHouseAds = true;
     std::set<std::int64_t> houseAds;  // the house ads listed when not all of them
 };

@@ -2,9 +2,9 @@
 #include "app/scenes/Scenes.h"
 
 #include "accounts/FbScript.h"
-#include "ads/AdScreens.h"
 #include "accounts/ProfilePictureController.h"
 #include "accounts/SocialSignInDialog.h"
+#include "ads/AdScreens.h"
 #include "backend/ConnectionManager.h"
 #include "backend/RESTApiConnector.h"
 #include "backend/RESTApiService.h"
