@@ -5,9 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/AdRewardPanel.h"
+#include "ads/AdmobDemo.h"
 #include "ads/CustomAdImagesManager.h"
 #include "ads/CustomAdsManager.h"
 #include "ads/InGameVideoAdcontroller.h"
+#include "ads/PlayRewardAds.h"
 #include "ads/RewardedVideoHandler.h"
 #include "backend/RestApiMethods.h"
 #include "coins/AdTimer.h"
@@ -64,6 +66,18 @@ void DecideAdsType(Copy copy) {
                     return;
             }
         });
+}
+
+void ShowRewardedVideo() {
+    if (AdmobDemo* player = AdmobDemo::Instance()) return player->ShowAds();
+    HideLoadingPanel();
+    Open("NoAdsPopUp");
+}
+
+void PlayVideoNetwork() {
+    if (PlayRewardAds* player = PlayRewardAds::playRewardAds()) return player->PlayAds();
+    HideLoadingPanel();
+    Open("NoAdsPopUp");
 }
 
 void ShowHouseAd(const CustomAdList& ad) {

@@ -40,6 +40,10 @@ struct Copy {
 
 // Asks the backend for the house ads, draws from the engine's generator and follows `copy`.
 void DecideAdsType(Copy copy);
+// The network choices of the copies that pay: the mobile-ads network's rewarded video and the
+// video network's paying video; NoAdsPopUp when the run has no such player.
+void ShowRewardedVideo();
+void PlayVideoNetwork();
 // Hands a house ad to the image player ("CustomAdImageManager") or the video player
 // ("CustomAdVideoManager") of the loaded scene.
 void ShowHouseAd(const com::Quorvelle::RESTApi::CustomAdList& ad);

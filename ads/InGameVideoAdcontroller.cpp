@@ -2,8 +2,6 @@
 #include "ads/InGameVideoAdcontroller.h"
 
 #include "ads/AdFlow.h"
-#include "ads/AdmobDemo.h"
-#include "ads/PlayRewardAds.h"
 #include "backend/ConnectionManager.h"
 #include "coins/AdTimer.h"
 #include "platform/Node.h"
@@ -68,13 +66,7 @@ void InGameVideoAdcontroller::DecideAdsType() {
     gm.adsAfterTwoLevels = false;
     AdFlow::Copy copy;
     copy.listFailed = [] { HideLoadingPanel(); };
-    copy.mobileAdsNetwork = [] {
-        if (AdmobDemo* player = AdmobDemo::Instance()) return player->ShowAds();
-        AdFlow::Open("NoAdsPopUp");
-    };
-    copy.videoAdNetwork = [] {
-        if (PlayRewardAds* player = PlayRewardAds::playRewardAds()) return player->PlayAds();
-        AdFlow::Open("NoAdsPopUp");
-    };
+    copy.mobileAdsNetwork = AdFlow::ShowRewardedVideo;
+    copy.videoAdNetwork = AdFlow::PlayVideoNetwork;
     AdFlow::DecideAdsType(std::move(copy));
 }

@@ -11,8 +11,15 @@
 #include "ui/LoadingPanel.h"
 
 namespace {
+
 PlayRewardAds* registered = nullptr;
+
+void NoVideo() {
+    HideLoadingPanel();
+    AdFlow::Open("NoAdsPopUp");
 }
+
+}  // namespace
 
 PlayRewardAds* PlayRewardAds::playRewardAds() {
     return registered;
@@ -51,11 +58,7 @@ void PlayRewardAds::PlayAds() {
     ConnectionManager::Get().CheckConnection([](bool reachable) {
         PlayRewardAds* self = registered;
         if (!self) return;
-        if (!reachable) {
-            HideLoadingPanel();
-            AdFlow::Open("NoAdsPopUp");
-            return;
-        }
+        if (!reachable) return NoVideo();
         qv::VideoAdNetwork* network = self->Network();
         if (network && network->IsReady(self->placementId))
             self->ShowAd();
@@ -70,11 +73,7 @@ void PlayRewardAds::ShowAd() {
     ConnectionManager::Get().CheckConnection([content](bool reachable) {
         PlayRewardAds* self = registered;
         if (!self) return;
-        if (!reachable) {
-            HideLoadingPanel();
-            AdFlow::Open("NoAdsPopUp");
-            return;
-        }
+        if (!reachable) return NoVideo();
         qv::VideoAdNetwork* videoAds = self->Network();
         if (!videoAds || !content || !content->showable) {
             AdFlow::Open("NoAdsPopUp");

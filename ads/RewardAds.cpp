@@ -4,8 +4,6 @@
 #include <memory>
 
 #include "ads/AdFlow.h"
-#include "ads/AdmobDemo.h"
-#include "ads/PlayRewardAds.h"
 #include "backend/ConnectionManager.h"
 #include "session/AudioManager.h"
 #include "session/GameManager.h"
@@ -37,22 +35,13 @@ void RewardAds::DecideAdsType() {
     GameManager& gm = GameManager::Main();
     gm.adsForHints = true;
     gm.adsAfterTwoLevels = false;
-    auto mobile = [] {
-        if (AdmobDemo* player = AdmobDemo::Instance()) return player->ShowAds();
-        HideLoadingPanel();
-        AdFlow::Open("NoAdsPopUp");
-    };
     AdFlow::Copy copy;
-    copy.listFailed = [mobile] {
+    copy.listFailed = [] {
         HideLoadingPanel();
-        mobile();
+        AdFlow::ShowRewardedVideo();
     };
-    copy.mobileAdsNetwork = mobile;
-    copy.videoAdNetwork = [] {
-        if (PlayRewardAds* player = PlayRewardAds::playRewardAds()) return player->PlayAds();
-        HideLoadingPanel();
-        AdFlow::Open("NoAdsPopUp");
-    };
+    copy.mobileAdsNetwork = AdFlow::ShowRewardedVideo;
+    copy.videoAdNetwork = AdFlow::PlayVideoNetwork;
     copy.beforeHouseAd = [](const auto&) { GameManager::Main().openedPanels = true; };
     AdFlow::DecideAdsType(std::move(copy));
 }

@@ -7,26 +7,10 @@
 
 #include "platform/Http.h"
 #include "platform/Log.h"
+#include "platform/UrlEncoding.h"
 
 namespace qv {
 namespace {
-
-std::string Encode(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                           (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == '~';
-        if (plain) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back('%');
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 15]);
-        }
-    }
-    return out;
-}
 
 std::string StringMember(const nlohmann::json& o, const char* name) {
     const auto it = o.find(name);
@@ -55,10 +39,10 @@ bool DevAdFetcher::IsWebUrl(std::string_view url) {
 }
 
 std::string DevAdFetcher::AdUrl(const Query& q) const {
-    std::string url = base_ + "/adnet/ad?network=" + Encode(q.network) +
-                      "&format=" + Encode(q.format) + "&slot=" + Encode(q.slot) +
-                      "&app=" + Encode(q.app);
-    if (!q.device.empty()) url += "&device=" + Encode(q.device);
+    std::string url = base_ + "/adnet/ad?network=" + PercentEncode(q.network) +
+                      "&format=" + PercentEncode(q.format) + "&slot=" + PercentEncode(q.slot) +
+                      "&app=" + PercentEncode(q.app);
+    if (!q.device.empty()) url += "&device=" + PercentEncode(q.device);
     return url;
 }
 

@@ -177,20 +177,24 @@ void Fire(const std::weak_ptr<bool>& alive, Ad* ad, Handler Base::*member, Args&
     if (copy) copy(std::forward<Args>(args)...);
 }
 
+// Loads `advert` for `ad` and reports the outcome through the loaded or failed-to-load event.
+template <class Ad>
+void LoadFor(Ad* ad, DevAdvert& advert, const AdRequest& request) {
+    auto alive = advert.alive();
+    advert.Load(request, [ad, alive](const std::string& error) {
+        if (error.empty())
+            Fire(alive, ad, &Ad::OnAdLoaded);
+        else
+            Fire(alive, ad, &Ad::OnAdFailedToLoad, error);
+    });
+}
+
 class DevRewardedAd final : public RewardedAd {
   public:
     DevRewardedAd(std::shared_ptr<Shared> shared, std::string unit)
         : advert_(std::move(shared), std::move(unit), "rewarded") {}
 
-    void LoadAd(const AdRequest& request) override {
-        auto alive = advert_.alive();
-        advert_.Load(request, [this, alive](const std::string& error) {
-            if (error.empty())
-                Fire(alive, this, &RewardedAd::OnAdLoaded);
-            else
-                Fire(alive, this, &RewardedAd::OnAdFailedToLoad, error);
-        });
-    }
+    void LoadAd(const AdRequest& request) override { LoadFor<RewardedAd>(this, advert_, request); }
     bool IsLoaded() const override { return advert_.loaded(); }
     void Show() override {
         auto alive = advert_.alive();
@@ -217,13 +221,7 @@ class DevInterstitialAd final : public InterstitialAd {
         : advert_(std::move(shared), std::move(unit), "interstitial") {}
 
     void LoadAd(const AdRequest& request) override {
-        auto alive = advert_.alive();
-        advert_.Load(request, [this, alive](const std::string& error) {
-            if (error.empty())
-                Fire(alive, this, &InterstitialAd::OnAdLoaded);
-            else
-                Fire(alive, this, &InterstitialAd::OnAdFailedToLoad, error);
-        });
+        LoadFor<InterstitialAd>(this, advert_, request);
     }
     bool IsLoaded() const override { return advert_.loaded(); }
     void Show() override {

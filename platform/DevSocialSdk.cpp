@@ -9,27 +9,10 @@
 
 #include "platform/Http.h"
 #include "platform/Log.h"
+#include "platform/UrlEncoding.h"
 
 namespace qv {
 namespace {
-
-// Every byte outside the unreserved set is written as %XX (names may hold any UTF-8).
-std::string PercentEncode(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                           (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == '~';
-        if (plain) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back('%');
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 15]);
-        }
-    }
-    return out;
-}
 
 // The network's own error message in an answer, or a description of the transport failure.
 std::string ErrorOf(const HttpResponse& r, const nlohmann::json& body) {

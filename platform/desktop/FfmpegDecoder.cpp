@@ -116,6 +116,40 @@ CodecPtr OpenCodec(AVStream* stream, std::string* error) {
     return context;
 }
 
+// One decoded frame of stream `index` into `frame`, reading packets as needed: 1 a frame, 0 the
+// end, -1 a broken or unreadable stream (`error` says which; `what` names it, "video" or
+// "sound"). `draining` is set once the file has no more packets.
+int ReceiveFrame(AVFormatContext* format, AVCodecContext* codec, int index, AVFrame* frame,
+                 AVPacket* packet, bool& draining, const char* what, std::string* error) {
+    for (;;) {
+        const int got = avcodec_receive_frame(codec, frame);
+        if (got == 0) return 1;
+        if (got == AVERROR_EOF) return 0;
+        if (got != AVERROR(EAGAIN)) {
+            *error = std::string("the ") + what + " is broken: " + Describe(got);
+            return -1;
+        }
+        if (draining) return 0;
+        const int read = av_read_frame(format, packet);
+        if (read == AVERROR_EOF) {
+            draining = true;
+            avcodec_send_packet(codec, nullptr);
+            continue;
+        }
+        if (read < 0) {
+            *error = std::string("cannot read the ") + what + ": " + Describe(read);
+            return -1;
+        }
+        int sent = 0;
+        if (packet->stream_index == index) sent = avcodec_send_packet(codec, packet);
+        av_packet_unref(packet);
+        if (sent < 0 && sent != AVERROR(EAGAIN)) {
+            *error = std::string("the ") + what + " is broken: " + Describe(sent);
+            return -1;
+        }
+    }
+}
+
 }  // namespace
 
 struct FfmpegDecoder::Impl {
@@ -132,36 +166,9 @@ struct FfmpegDecoder::Impl {
     std::vector<uint8_t> scratch;  // converted pictures, rows aligned and padded
     bool draining = false;
 
-    // Receives one decoded frame, feeding packets as needed. 1 frame, 0 end, -1 error.
     int Receive(std::string* error) {
-        for (;;) {
-            const int got = avcodec_receive_frame(codec.get(), frame.get());
-            if (got == 0) return 1;
-            if (got == AVERROR_EOF) return 0;
-            if (got != AVERROR(EAGAIN)) {
-                *error = "the video is broken: " + Describe(got);
-                return -1;
-            }
-            if (draining) return 0;
-            const int read = av_read_frame(format.get(), packet.get());
-            if (read == AVERROR_EOF) {
-                draining = true;
-                avcodec_send_packet(codec.get(), nullptr);
-                continue;
-            }
-            if (read < 0) {
-                *error = "cannot read the video: " + Describe(read);
-                return -1;
-            }
-            int sent = 0;
-            if (packet->stream_index == stream)
-                sent = avcodec_send_packet(codec.get(), packet.get());
-            av_packet_unref(packet.get());
-            if (sent < 0 && sent != AVERROR(EAGAIN)) {
-                *error = "the video is broken: " + Describe(sent);
-                return -1;
-            }
-        }
+        return ReceiveFrame(format.get(), codec.get(), stream, frame.get(), packet.get(), draining,
+                            "video", error);
     }
 };
 
@@ -327,34 +334,16 @@ bool FfmpegDecoder::DecodeAudio(const std::string& url, int rate, int channels,
     };
     bool draining = false;
     for (;;) {
-        const int got = avcodec_receive_frame(codec.get(), frame.get());
-        if (got == 0) {
-            take(frame.get());
-            av_frame_unref(frame.get());
-            if (samples->size() > kMaxSamples) {
-                *error = "the sound is too long";
-                return false;
-            }
-            continue;
-        }
-        if (got == AVERROR_EOF) break;
-        if (got != AVERROR(EAGAIN)) {
-            *error = "the sound is broken: " + Describe(got);
+        const int got = ReceiveFrame(format.get(), codec.get(), index, frame.get(), packet.get(),
+                                     draining, "sound", error);
+        if (got < 0) return false;
+        if (got == 0) break;
+        take(frame.get());
+        av_frame_unref(frame.get());
+        if (samples->size() > kMaxSamples) {
+            *error = "the sound is too long";
             return false;
         }
-        if (draining) break;
-        const int read = av_read_frame(format.get(), packet.get());
-        if (read == AVERROR_EOF) {
-            draining = true;
-            avcodec_send_packet(codec.get(), nullptr);
-            continue;
-        }
-        if (read < 0) {
-            *error = "cannot read the sound: " + Describe(read);
-            return false;
-        }
-        if (packet->stream_index == index) avcodec_send_packet(codec.get(), packet.get());
-        av_packet_unref(packet.get());
     }
     take(nullptr);  // what the resampler still holds
     if (samples->empty()) {
