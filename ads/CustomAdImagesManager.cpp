@@ -57,14 +57,14 @@ void CustomAdImagesManager::ShowImageAd(int adId, const std::string& url,
 
 bool CustomAdImagesManager::ShowPicture(const std::string& bytes) {
     qv::ImageCodec* codec = Codec();
-    qv::DecodedImage image;
-    std::string why;
-    if (!codec || !codec->Decode(bytes, &image, &why)) {
+    auto image = codec ? codec->Decode(bytes) : std::nullopt;
+    if (!image) {
         qv::Log("house image ad " + std::to_string(custom_adId) + ": " +
-                (codec ? why : std::string("no picture codec in this build")));
+                (codec ? "not a PNG or JPEG picture" : "no picture codec in this build"));
         return false;
     }
-    picture_.Assign(image.width, image.height, std::move(image.pixels));
+    picture_.Assign(*image);
+    shown_ = std::move(*image);
     if (adImagege) {
         adImagege->visual.sprite = picture_.spriteName();
         adImagege->visual.preserveAspect = true;
@@ -115,11 +115,7 @@ void CustomAdImagesManager::Download(const std::string& url) {
             if (adId != custom_adId) return;
             if (!ShowPicture(*bytes)) return Failed("the download is not a picture");
             // Stored as PNG, whatever it came as.
-            qv::DecodedImage image;
-            image.width = picture_.width();
-            image.height = picture_.height();
-            image.pixels = picture_.pixels();
-            const std::string png = Codec()->EncodePng(image);
+            const std::string png = Codec()->EncodePng(shown_);
             std::string why;
             if (png.empty() || !HouseAdFiles::Write(HouseAdFiles::ImagePath(adId), png, &why))
                 qv::Log("house image ad " + std::to_string(adId) + ": not stored: " + why);
@@ -165,6 +161,7 @@ void CustomAdImagesManager::Exit() {
         gm.DontTakeTouch = false;
     gm.openedPanels = false;
     picture_.Clear();
+    shown_ = {};
     if (adImagege) adImagege->visual.sprite.clear();
     if (imageAdPanel) imageAdPanel->SetActive(false);
     if (Prefs::Has(PrefKeys::imageAdcount) && Prefs::Get(PrefKeys::imageAdcount) % 10 == 0 &&

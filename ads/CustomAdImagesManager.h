@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/Component.h"
+#include "platform/ImageCodec.h"
 #include "platform/LivePicture.h"
 
 namespace qv {
@@ -50,6 +51,7 @@ class CustomAdImagesManager : public qv::Component {
     void SetExitUsable(bool usable);
 
     qv::LivePicture picture_;
+    qv::RgbaImage shown_;   // the picture on show, as decoded
     std::string mediaUrl_;  // where the picture of the ad on show downloads from
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -57,12 +57,12 @@ void NetworkAdScreen::Present(const qv::AdCreative& creative, qv::AdShowEvents e
         return;
     }
     qv::PlatformExtras* extras = engine().extras();
-    std::string bytes, why;
-    qv::DecodedImage image;
-    if (!extras || !extras->images || !HouseAdFiles::Read(creative.mediaPath, &bytes) ||
-        !extras->images->Decode(bytes, &image, &why))
-        return Finish(qv::AdEnd::Failed, "the advert's picture is unreadable " + why);
-    picture_.Assign(image.width, image.height, std::move(image.pixels));
+    std::string bytes;
+    const auto image = extras && extras->images && HouseAdFiles::Read(creative.mediaPath, &bytes)
+                           ? extras->images->Decode(bytes)
+                           : std::nullopt;
+    if (!image) return Finish(qv::AdEnd::Failed, "the advert's picture is unreadable");
+    picture_.Assign(*image);
     if (surface) surface->visual.sprite = picture_.spriteName();
     Opened();
 }

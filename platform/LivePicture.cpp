@@ -4,6 +4,8 @@
 #include <charconv>
 #include <unordered_map>
 
+#include "platform/ImageCodec.h"
+
 namespace qv {
 namespace {
 
@@ -33,6 +35,19 @@ void LivePicture::Assign(int width, int height, std::vector<std::uint32_t> pixel
     width_ = width;
     height_ = height;
     pixels_ = std::move(pixels);
+    Touch();
+}
+
+void LivePicture::Assign(const RgbaImage& image) {
+    if (!image.valid()) {
+        Clear();
+        return;
+    }
+    std::uint32_t* out = Resize(image.width, image.height);
+    const std::uint8_t* p = image.pixels.data();
+    for (size_t i = 0; i < pixels_.size(); ++i, p += 4)
+        out[i] = (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) |
+                 (std::uint32_t{p[1]} << 8) | std::uint32_t{p[2]};
     Touch();
 }
 

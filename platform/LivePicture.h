@@ -13,6 +13,8 @@
 
 namespace qv {
 
+struct RgbaImage;
+
 class LivePicture {
   public:
     LivePicture();
@@ -30,6 +32,8 @@ class LivePicture {
 
     // Takes `pixels` (width x height words) as the new picture.
     void Assign(int width, int height, std::vector<std::uint32_t> pixels);
+    // Takes a decoded picture (ImageCodec's RGBA bytes).
+    void Assign(const RgbaImage& image);
     // A buffer of width x height words to write a new picture into; call Touch() when done.
     std::uint32_t* Resize(int width, int height);
     void Touch() { ++version_; }

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to what reads adverts from outside: the MP4 outline the headless player
-// judges files by, the development ad network's answer, and the picture codec (PNG, JPEG).
+// judges files by and the development ad network's answer (pictures have a fuzz target of their
+// own).
 // Nothing may crash, hang or leak; what is refused says why.
 #include <cstddef>
 #include <cstdint>
@@ -7,7 +8,6 @@
 
 #include "platform/DevAdFetcher.h"
 #include "platform/Mp4Info.h"
-#include "platform/desktop/StbImageCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -24,13 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
     } else if (why.empty()) {
         __builtin_trap();
-    }
-    qv::StbImageCodec codec;
-    qv::DecodedImage image;
-    if (codec.Decode(bytes, &image, &why)) {
-        if (image.pixels.size() != static_cast<size_t>(image.width) * image.height)
-            __builtin_trap();
-        (void)codec.EncodePng(image);
     }
     return 0;
 }
