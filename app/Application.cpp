@@ -145,8 +145,8 @@ bool Application::Start(std::string* error) {
     storeUser_ = std::make_unique<qv::FileDeviceInfo>(dataDir_ / "store");
     store_ = std::make_unique<qv::DevPurchasing>(*switchable_, serverBaseUrl_, *storeUser_);
     extras_->purchasing = store_.get();
-    adFetcher_ = std::make_unique<qv::DevAdFetcher>(*switchable_, serverBaseUrl_,
-                                                    dataDir_ / "ad-network");
+    adFetcher_ =
+        std::make_unique<qv::DevAdFetcher>(*switchable_, serverBaseUrl_, dataDir_ / "ad-network");
     videoAds_ = std::make_unique<qv::DevVideoAdNetwork>(*adFetcher_);
     mobileAds_ = std::make_unique<qv::DevMobileAdsNetwork>(*adFetcher_);
     if (!frontEnd_.video)

@@ -383,7 +383,8 @@ TEST_F(AdsTest, AVideoThatIsNeverReadyIsDroppedInsteadOfWaitingForEver) {
     api.files[url] =
         ReadFile(std::filesystem::path(QUORVELLE_CONTENT_DIR) / "ads" / "house-speedread.mp4");
     Videos().CheckPlay(2, url);
-    Settle();
+    ASSERT_TRUE(t.RunUntil([] { return HouseAdFiles::Exists(HouseAdFiles::VideoPath(2)); }));
+    t.Frames(2);
     EXPECT_TRUE(IsActive("LoadingPanel"));
     t.Seconds(CustomAdsManager::kPrepareLimit + 0.5);
     EXPECT_TRUE(IsActive("NoAdsPopUp"));

@@ -23,13 +23,16 @@ TestEngine::TestEngine(qv::HttpClient* http, std::uint64_t seed, qv::PlatformExt
     services.analytics = &analytics;
     services.text = &text;
     services.contentDir = QUORVELLE_CONTENT_DIR;
-    // A data folder of its own, removed with the engine (house adverts are stored there).
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "quorvelle-test-XXXXXX").string();
-    if (mkdtemp(pattern.data())) dataDir_ = pattern;
-    services.dataDir = dataDir_;
     services.seed = seed;
     services.extras = extras;
+    // Without a data folder given, one of its own, removed with the engine (house adverts and
+    // the picture cache are stored there).
+    if (dataDir.empty()) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "quorvelle-test-XXXXXX").string();
+        if (mkdtemp(pattern.data())) dataDir_ = pattern;
+        dataDir = dataDir_;
+    }
     services.dataDir = std::move(dataDir);
     engine_ = std::make_unique<qv::Engine>(services);
 }

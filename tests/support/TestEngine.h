@@ -19,7 +19,7 @@ class TestEngine {
   public:
     // `http` may be null for tests that make no request; it and `extras` (the SDK stand-ins, may
     // be null) must outlive the engine.
-    // `dataDir` is the engine's data folder (none by default: nothing is kept on disk).
+    // `dataDir` is the engine's data folder (by default a fresh one, removed with the engine).
     explicit TestEngine(qv::HttpClient* http = nullptr, std::uint64_t seed = 1,
                         qv::PlatformExtras* extras = nullptr, std::filesystem::path dataDir = {});
     ~TestEngine();
