@@ -37,8 +37,8 @@ class AdRequest::Builder {
         request_.birthday = Date{year, month, day};
         return *this;
     }
-    Builder& TagForChildDirectedTreatment(bool childDirected) {
-        request_.childDirected = childDirected;
+    Builder& TagForChildDirectedTreatment(bool directed) {
+        request_.childDirected = directed;
         return *this;
     }
     AdRequest Build() const { return request_; }

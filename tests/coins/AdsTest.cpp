@@ -448,6 +448,34 @@ TEST_F(AdsTest, OnlyAnAfterLevelImageAdMarksDontDisableAndEveryHouseAdEndClearsI
     EXPECT_FALSE(gm.DontTakeTouch);
 }
 
+TEST_F(AdsTest, TheTenthImageAdEndsWithTheAdvertiseWithUsPanel) {
+    OpenHome();
+    const std::string url = "http://backend.test/ads/card.png";
+    api.files[url] =
+        ReadFile(std::filesystem::path(QUORVELLE_CONTENT_DIR) / "ads" / "house-lexicards.png");
+    Prefs::Set(PrefKeys::imageAdcount, 8);
+    GameManager::Main().adsAfterTwoLevels = true;  // pays nothing, so no reward panel follows
+    Images().ShowImageAd(1, url, "");
+    Settle();
+    t.Seconds(1.2);
+    Tap("imageAdPanel/Exit");
+    EXPECT_FALSE(IsActive("AdsPost"));  // the ninth
+    GameManager::Main().adsAfterTwoLevels = true;
+    Images().ShowImageAd(1, url, "");
+    Settle();
+    Tap("imageAdPanel/Exit");
+    ASSERT_TRUE(IsActive("AdsPost"));  // the tenth
+    Tap("AdsPost/SendGmail");
+    Tap("AdsPost/SendDialer");
+    EXPECT_EQ(t.shell.urls,
+              (std::vector<std::string>{
+                  "mailto:ads@example.org?subject=Request%20for%20an%20Advertisement&body=",
+                  "tel://5550100100"}));
+    t.Back();
+    EXPECT_FALSE(IsActive("AdsPost"));
+    EXPECT_FALSE(GameManager::Main().DontTakeTouch);
+}
+
 TEST(DevAdAnswers, OnlyWholeAdvertsWithWebMediaAreTaken) {
     std::string why;
     const auto ok = qv::DevAdFetcher::ParseAnswer(
