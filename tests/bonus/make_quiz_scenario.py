@@ -45,6 +45,10 @@ def main():
     assert len(first) >= 4, "the first set needs four questions for this scenario"
 
     start = ["set-pref sim.level int 0", "scene SimPlay"] + BOARD_OPENS
+    # Every second completion is followed by an advert; here the development ad network has
+    # none to give, so the level's popup stays in front.
+    NO_ADVERTS = ["# Adverts after every second level: the ad network has none to give here.",
+                  "ad-network house none fill 0"]
     balance = int(run_sim([start + ["dump scoreText"]])[0]["text"])
 
     lines = [
@@ -55,7 +59,7 @@ def main():
         "# replay of level 5 offers nothing; levels 6 to 10 lead to the second quiz, which plays",
         "# the second set; the back key ends it.",
         "# Written by tests/bonus/make_quiz_scenario.py from the shipped puzzle files and quiz.",
-    ] + start + [f"expect-text scoreText {balance}"]
+    ] + NO_ADVERTS + start + [f"expect-text scoreText {balance}"]
     for index in range(5):
         lines += [f"# level {index + 1}"] + type_level(index) + [
             "expect-active LevelClearPopUp", "expect-text resultText YOU WON"]
@@ -135,7 +139,7 @@ def main():
     shots = ["# The bonus quiz as the offscreen renderer draws it (see",
              "# docs/screenshots/make-tutorial-quiz-screenshots.sh).",
              "# Written by tests/bonus/make_quiz_scenario.py from the shipped puzzle files and quiz.",
-             ] + start
+             ] + NO_ADVERTS + start
     for index in range(5):
         shots += type_level(index) + (["tap OnClickLibrary"] + BOARD_OPENS if index < 4 else [])
     shots += [

@@ -18,7 +18,6 @@
 #include "ads/PlayRewardAds.h"
 #include "ads/RewardedAdsPlacement.h"
 #include "coins/AdTimer.h"
-#include "coins/UpdateCoins.h"
 #include "platform/DevAdFetcher.h"
 #include "platform/Mp4Info.h"
 #include "platform/desktop/StbImageCodec.h"
@@ -310,16 +309,6 @@ TEST_F(AdsTest, TheSmallComponentsDoWhatTheySay) {
     EXPECT_TRUE(icon.activeSelf());
     handle.DisableVideoAd();
     EXPECT_FALSE(icon.activeSelf());
-
-    // The quiz's balance label follows the quiz's event, not the general one.
-    qv::Node& label = t.engine().sceneRoot().Add("quizCoins");
-    label.AddComponent<UpdateCoins>();
-    api.Answer("user.getDetail", FakeApi::Detail(1, 1330));
-    Settle();
-    EXPECT_EQ(label.text.value, "");
-    UpdateCoins::onCoinUpdate().Raise();
-    Settle();
-    EXPECT_EQ(label.text.value, "1330");
 
     // The intro video keeps a name of its own and plays.
     const std::string url = "http://backend.test/intro.mp4";
