@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the advert screenshots: a house image ad and the reward panel offscreen with the
-# scenario runner, and a house video mid-play in the real window under Xvfb (FFmpeg decoding).
+# scenario runner, and a house video and a network video mid-play in the real window under Xvfb
+# (FFmpeg decoding).
 #   docs/screenshots/make-ad-screenshots.sh BUILD_DIR
 set -euo pipefail
 build=${1:?build folder}
@@ -31,6 +32,8 @@ idle
 screenshot $here/reward-panel.png
 SCRIPT
 "$build/app/quorvelle-sim" --seed 7 --script "$work/ads.scenario" >/dev/null
-ASAN_OPTIONS=detect_leaks=0 QUORVELLE_SHOTS="$here" \
-    "$here/../../tests/desktop/xvfb-video.sh" "$build/app/quorvelle" >/dev/null
-ls -l "$here"/house-image-ad.png "$here"/reward-panel.png "$here"/house-video-ad.png
+for kind in house network; do
+    ASAN_OPTIONS=detect_leaks=0 QUORVELLE_SHOTS="$here" \
+        "$here/../../tests/desktop/xvfb-video.sh" "$build/app/quorvelle" "$kind" >/dev/null
+done
+ls -l "$here"/house-image-ad.png "$here"/reward-panel.png "$here"/*-video-ad.png

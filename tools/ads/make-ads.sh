@@ -112,26 +112,26 @@ jingle "$work/network-video.wav" 8 G4 B4 D5 G5 D5 B4 G4
 video "$out/network-starfall.mp4" 540 960 8 0x0A0E1E "\
 drawbox=x='mod(t*90\,540)':y='mod(t*140\,960)':w=24:h=24:color=0xFFD65A:t=fill,\
 drawbox=x='mod(300+t*60\,540)':y='mod(500+t*110\,960)':w=16:h=16:color=0xFFFFFF:t=fill,\
-drawbox=x=0:y=760:w=540:h=200:color=0x24345E:t=fill,\
+drawbox=x=0:y=620:w=540:h=200:color=0x24345E:t=fill,\
 $(text '(w-tw)/2' 120 64 0xFFA62B 'STARFALL'),\
 $(text '(w-tw)/2' 200 30 white 'the night-sky puzzle game'),\
-$(text "$slide" 820 40 white 'Play free today'),\
-$(text '(w-tw)/2' 890 28 0xAAAAB4 'Development ad network sample')" "$work/network-video.wav"
+$(text "$slide" 680 40 white 'Play free today'),\
+$(text '(w-tw)/2' 750 28 0xAAAAB4 'Development ad network sample')" "$work/network-video.wav"
 
 jingle "$work/network-video-2.wav" 5 E5 D5 C5 D5 E5
 video "$out/network-tidy.mp4" 360 640 5 0xE24C4C "\
 $(text '(w-tw)/2' 80 50 white 'TIDY UP'),\
 drawbox=x='(iw-120)/2':y=260:w=120:h=120:color=0xFAF7F0:t=fill,\
 drawbox=x='(iw-120)/2+mod(t*40\,40)':y='260+mod(t*40\,40)':w=40:h=40:color=0x24345E:t=fill,\
-$(text '(w-tw)/2' 520 32 white 'The calm sorting game')" "$work/network-video-2.wav"
+$(text '(w-tw)/2' 520 26 white 'The calm sorting game')" "$work/network-video-2.wav"
 
 picture "$out/network-harbour.png" 540 960 0x4A90E2 "\
 drawbox=x=0:y=600:w=540:h=360:color=0x24345E:t=fill,\
 drawbox=x=200:y=420:w=140:h=180:color=0xFAF7F0:t=fill,\
 $(text '(w-tw)/2' 140 64 white 'HARBOUR'),\
 $(text '(w-tw)/2' 220 36 white 'build your own port'),\
-$(text '(w-tw)/2' 760 34 0xFFA62B 'Download now'),\
-$(text '(w-tw)/2' 880 26 0xAAAAB4 'Development ad network sample')"
+$(text '(w-tw)/2' 690 34 0xFFA62B 'Download now'),\
+$(text '(w-tw)/2' 760 26 0xAAAAB4 'Development ad network sample')"
 
 cat >"$out/ads.json" <<'JSON'
 {
