@@ -48,6 +48,22 @@ bool IsPng(std::string_view b) {
     return b.size() >= 8 && std::memcmp(b.data(), "\x89PNG\r\n\x1a\n", 8) == 0;
 }
 
+// Every chunk of a PNG lies inside the bytes given. stb sizes its buffer from a chunk's declared
+// length before reading it, so a few bytes claiming a huge chunk would cost a 2 GiB allocation.
+bool PngChunksFit(std::string_view b) {
+    size_t at = 8;                 // after the signature
+    while (b.size() - at >= 12) {  // length, type, data, CRC
+        const auto byte = [&](size_t i) {
+            return static_cast<uint32_t>(static_cast<unsigned char>(b[at + i]));
+        };
+        const uint32_t length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+        if (length > b.size() - at - 12) return false;
+        if (b.compare(at + 4, 4, "IEND") == 0) return true;
+        at += 12 + static_cast<size_t>(length);
+    }
+    return false;  // no IEND: cut short
+}
+
 bool IsJpeg(std::string_view b) {
     return b.size() >= 3 && static_cast<unsigned char>(b[0]) == 0xFF &&
            static_cast<unsigned char>(b[1]) == 0xD8 && static_cast<unsigned char>(b[2]) == 0xFF;
@@ -63,6 +79,7 @@ std::optional<RgbaImage> StbImageCodec::Decode(std::string_view bytes) {
     // Only the two formats a picture may come in; stb would guess at anything else.
     if (bytes.size() > static_cast<size_t>(INT_MAX) || (!IsPng(bytes) && !IsJpeg(bytes)))
         return std::nullopt;
+    if (IsPng(bytes) && !PngChunksFit(bytes)) return std::nullopt;
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int length = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;

@@ -270,8 +270,15 @@ TEST(ImageCodec, ReadsPngAndJpegAndRefusesTheRest) {
     // A header that claims a picture too large is refused before decoding.
     std::string huge = png;
     huge[16] = huge[17] = '\x7F';  // width 0x7F7F....
-    for (const std::string& bad : {std::string(), std::string("GIF89a...."), png.substr(0, 20),
-                                   huge, std::string("\xFF\xD8\xFF\xE0garbage", 11)})
+    // A chunk that claims more bytes than follow it is refused before the decoder sizes a
+    // buffer for it.
+    std::string overlong = png;
+    const size_t idat = overlong.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    overlong.replace(idat - 4, 4, "\x7F\xFF\xFF\xF0", 4);
+    for (const std::string& bad :
+         {std::string(), std::string("GIF89a...."), png.substr(0, 20), huge, overlong,
+          png.substr(0, png.size() - 12), std::string("\xFF\xD8\xFF\xE0garbage", 11)})
         EXPECT_FALSE(codec.Decode(bad));
     EXPECT_TRUE(codec.EncodePng(qv::RgbaImage{}).empty());
     // Scaling down keeps the aspect and averages.
