@@ -14,6 +14,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config clang lld clang-format 
             libpugixml-dev nlohmann-json3-dev libcpp-httplib-dev libstb-dev libsqlite3-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
             fonts-dejavu-core wordnet-base xvfb xauth curl
+PACKAGES += libpng-dev libturbojpeg0-dev  # the picture codec's readers
 PACKAGES += libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev  # video (FFmpeg)
 
 .PHONY: deps play test bench format format-check build-release build-test fuzz clean

@@ -17,8 +17,8 @@
 #include "platform/PlatformExtras.h"
 #include "platform/desktop/CurlHttpClient.h"
 #include "platform/desktop/DesktopServices.h"
+#include "platform/desktop/PngJpegCodec.h"
 #include "platform/desktop/SqlitePreferences.h"
-#include "platform/desktop/StbImageCodec.h"
 #include "platform/headless/HeadlessServices.h"
 #include "platform/headless/HeadlessVideoPlayer.h"
 #include "platform/headless/SwitchableHttpClient.h"
@@ -134,7 +134,7 @@ bool Application::Start(std::string* error) {
     extras_ = std::make_unique<qv::PlatformExtras>();
     extras_->social = social_.get();
     // Players' pictures: the same codec on the desktop and headless (it draws nothing itself).
-    images_ = std::make_unique<qv::StbImageCodec>();
+    images_ = std::make_unique<qv::PngJpegCodec>();
     pictures_ = std::make_unique<qv::PictureStore>();
     extras_->images = images_.get();
     extras_->pictures = pictures_.get();

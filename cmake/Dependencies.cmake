@@ -6,6 +6,8 @@ find_package(CURL REQUIRED)
 find_package(pugixml REQUIRED)
 find_package(nlohmann_json 3.11 REQUIRED)
 find_package(ZLIB REQUIRED)  # the picture codec's PNG deflate
+find_package(PNG REQUIRED)   # the picture codec's PNG reader
+pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)  # its JPEG reader
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
 if(NOT QUORVELLE_FUZZ)
@@ -24,4 +26,4 @@ if(NOT QUORVELLE_FUZZ)
 endif()
 
 # stb ships as headers; one translation unit of ours holds the implementations.
-find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
+find_path(STB_INCLUDE_DIR stb_image_write.h PATH_SUFFIXES stb REQUIRED)

@@ -5,13 +5,13 @@
 #include <random>
 
 #include "accounts/PictureDownload.h"
-#include "platform/desktop/StbImageCodec.h"
+#include "platform/desktop/PngJpegCodec.h"
 #include "server/AvatarPainter.h"
 
 namespace {
 
 void BM_PictureJpeg256ToPng(benchmark::State& state) {
-    qv::StbImageCodec codec;
+    qv::PngJpegCodec codec;
     const std::string jpeg =
         quorvelle::server::PaintAvatar(7, "Chloe", 256, quorvelle::server::AvatarFormat::Jpeg);
     for (auto _ : state)
@@ -20,7 +20,7 @@ void BM_PictureJpeg256ToPng(benchmark::State& state) {
 BENCHMARK(BM_PictureJpeg256ToPng)->Unit(benchmark::kMicrosecond);
 
 void BM_PicturePng256ToPng(benchmark::State& state) {
-    qv::StbImageCodec codec;
+    qv::PngJpegCodec codec;
     const std::string png = quorvelle::server::PaintAvatar(7, "Asha", 256);
     for (auto _ : state)
         benchmark::DoNotOptimize(PictureDownload::ToPng(&codec, png));
@@ -29,7 +29,7 @@ BENCHMARK(BM_PicturePng256ToPng)->Unit(benchmark::kMicrosecond);
 
 // A 1024 x 1024 photo-like picture (noise), scaled down to 512 before it is kept.
 void BM_PicturePhoto1024ToPng(benchmark::State& state) {
-    qv::StbImageCodec codec;
+    qv::PngJpegCodec codec;
     qv::RgbaImage photo;
     photo.width = photo.height = 1024;
     photo.pixels.resize(1024 * 1024 * 4);

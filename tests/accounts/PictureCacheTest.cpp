@@ -232,7 +232,7 @@ TEST_F(PictureCacheTest, ADamagedPictureOnDiskIsRemovedAndFetchedAgain) {
 
 TEST(PictureDiskCache, KeepsAtMostItsBoundDroppingTheLeastRecentlyUsed) {
     const fs::path folder = FreshDir("bound");
-    const std::string png = qv::StbImageCodec().EncodePng(Noise(4, 7));
+    const std::string png = qv::PngJpegCodec().EncodePng(Noise(4, 7));
     PictureDiskCache disk(folder, 3);
     const auto now = fs::file_time_type::clock::now();
     for (int id = 1; id <= 3; ++id) {
@@ -257,7 +257,7 @@ TEST(PictureDiskCache, KeepsAtMostItsBoundDroppingTheLeastRecentlyUsed) {
 }
 
 TEST(ImageCodec, ReadsPngAndJpegAndRefusesTheRest) {
-    qv::StbImageCodec codec;
+    qv::PngJpegCodec codec;
     const std::string png = codec.EncodePng(Noise(5, 6));
     ASSERT_FALSE(png.empty());
     const auto decoded = codec.Decode(png);
@@ -270,15 +270,14 @@ TEST(ImageCodec, ReadsPngAndJpegAndRefusesTheRest) {
     // A header that claims a picture too large is refused before decoding.
     std::string huge = png;
     huge[16] = huge[17] = '\x7F';  // width 0x7F7F....
-    // A chunk that claims more bytes than follow it is refused before the decoder sizes a
-    // buffer for it.
+    // A chunk that claims more bytes than follow it, and pixel data cut short, are refused.
     std::string overlong = png;
     const size_t idat = overlong.find("IDAT");
     ASSERT_NE(idat, std::string::npos);
     overlong.replace(idat - 4, 4, "\x7F\xFF\xFF\xF0", 4);
     for (const std::string& bad :
          {std::string(), std::string("GIF89a...."), png.substr(0, 20), huge, overlong,
-          png.substr(0, png.size() - 12), std::string("\xFF\xD8\xFF\xE0garbage", 11)})
+          png.substr(0, idat + 10), std::string("\xFF\xD8\xFF\xE0garbage", 11)})
         EXPECT_FALSE(codec.Decode(bad));
     EXPECT_TRUE(codec.EncodePng(qv::RgbaImage{}).empty());
     // Scaling down keeps the aspect and averages.

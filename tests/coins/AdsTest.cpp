@@ -20,7 +20,7 @@
 #include "coins/AdTimer.h"
 #include "platform/DevAdFetcher.h"
 #include "platform/Mp4Info.h"
-#include "platform/desktop/StbImageCodec.h"
+#include "platform/desktop/PngJpegCodec.h"
 #include "platform/headless/FakeAdNetworks.h"
 #include "platform/headless/HeadlessVideoPlayer.h"
 #include "session/GameManager.h"
@@ -111,7 +111,7 @@ class AdsTest : public HomeFixture {
     qv::FakeVideoAdNetwork videoAds;
     qv::FakeMobileAdsNetwork mobileAds;
     qv::HeadlessVideoPlayerFactory videos{&api};
-    qv::StbImageCodec codec;
+    qv::PngJpegCodec codec;
 };
 
 TEST_F(AdsTest, FreeCoinsAreShownAndTheButtonRestsOnlyOnceTheServerCredited) {

@@ -103,7 +103,7 @@ std::string HomeFixture::PngBytes() {
     qv::RgbaImage image;
     image.width = image.height = 4;
     image.pixels.assign(4 * 4 * 4, 200);
-    return qv::StbImageCodec().EncodePng(image);
+    return qv::PngJpegCodec().EncodePng(image);
 }
 
 void HomeFixture::AnswerSocial(const std::string& picture) {

@@ -15,7 +15,7 @@
 #include "platform/Node.h"
 #include "platform/PictureStore.h"
 #include "platform/PlatformExtras.h"
-#include "platform/desktop/StbImageCodec.h"
+#include "platform/desktop/PngJpegCodec.h"
 #include "platform/headless/FakePurchasing.h"
 #include "platform/headless/HeadlessServices.h"
 #include "platform/headless/MemoryPreferences.h"
@@ -58,7 +58,7 @@ class HomeFixture : public ::testing::Test {
 
     FakeApi api;
     qv::DevSocialSdk social{api, kFakeServer};
-    qv::StbImageCodec codec;
+    qv::PngJpegCodec codec;
     qv::PictureStore pictures;
     qv::RecordingShareSheet share;
     qv::FakePurchasing store;  // the purchase store: nothing for sale unless a test adds it

@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "accounts/PictureDownload.h"
-#include "platform/desktop/StbImageCodec.h"
+#include "platform/desktop/PngJpegCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static qv::StbImageCodec codec;
+    static qv::PngJpegCodec codec;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     if (auto png = PictureDownload::ToPng(&codec, bytes)) {
         const auto again = codec.Decode(*png);
