@@ -1,10 +1,12 @@
-// Log line formatting and credential masking.
+// Log line formatting, credential masking and the log writer thread.
 #include "server/AccessLog.h"
 
 #include "server/Text.h"
 
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <thread>
 
 namespace quorvelle::server {
 namespace {
@@ -33,41 +35,114 @@ std::string Decode(std::string_view text) {
 
 bool IsSecretKey(std::string_view raw) {
     const std::string key = Decode(raw);
-    return key == "access_token" || key == "facebook_access_token" || key == "applicationKey" ||
-           key == "account_id" || key == "token";
+    for (const char* secret : {"access_token", "facebook_access_token", "applicationKey",
+                               "account_id", "token", "device_token", "android_token",
+                               "ios_token"})
+        if (key == secret) return true;
+    return false;
+}
+
+// Where one key=value item ends, whatever split the text: a query, a request line, a line
+// the parser gave up on.
+bool IsSeparator(char c) {
+    return c == '&' || c == '?' || c == ';' || c == ' ' || c == '\t' || c == '\r' || c == '\n' ||
+           c == '/';
+}
+
+// Lines are queued and written by one thread; the first line starts it.
+class LogWriter {
+  public:
+    LogWriter() : thread_([this] { Run(); }) {}
+    ~LogWriter() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+
+    void Add(std::string_view line) {
+        bool wasEmpty;
+        {
+            std::lock_guard lock(mutex_);
+            wasEmpty = pending_.empty();
+            pending_.append(line.data(), line.size());
+            pending_ += '\n';
+            ++queued_;
+        }
+        if (wasEmpty) wake_.notify_all();
+    }
+
+    void Flush() {
+        std::unique_lock lock(mutex_);
+        const std::uint64_t target = queued_;
+        written_.wait(lock, [&] { return done_ >= target; });
+    }
+
+  private:
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || !pending_.empty(); });
+            if (pending_.empty() && stop_) return;
+            std::string batch;
+            batch.swap(pending_);
+            const std::uint64_t upTo = queued_;
+            lock.unlock();
+            std::fwrite(batch.data(), 1, batch.size(), stderr);
+            std::fflush(stderr);
+            lock.lock();
+            done_ = upTo;
+            written_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, written_;
+    std::string pending_;
+    std::uint64_t queued_ = 0, done_ = 0;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+LogWriter& Writer() {
+    static LogWriter writer;
+    return writer;
 }
 
 }  // namespace
 
 void LogLine(std::string_view line) {
-    static std::mutex mutex;
-    std::lock_guard lock(mutex);
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fputc('\n', stderr);
-    std::fflush(stderr);
+    Writer().Add(line);
 }
 
-std::string MaskTarget(std::string_view target) {
-    const auto q = target.find('?');
-    std::string out = LogSafe(target.substr(0, q));
-    if (q == std::string_view::npos) return out;
-    out += '?';
-    std::string_view rest = target.substr(q + 1);
-    bool first = true;
-    while (true) {
-        const auto amp = rest.find('&');
-        const std::string_view pair = rest.substr(0, amp);
-        if (!first) out += '&';
-        first = false;
-        const auto eq = pair.find('=');
-        const std::string_view key = pair.substr(0, eq);
-        out += LogSafe(key);
-        if (eq != std::string_view::npos) {
-            out += '=';
-            out += IsSecretKey(key) ? std::string("***") : LogSafe(pair.substr(eq + 1));
+void FlushLog() {
+    Writer().Flush();
+}
+
+std::string MaskTarget(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (IsSeparator(text[i])) {
+            out += LogSafe(text.substr(i, 1));
+            ++i;
+            continue;
         }
-        if (amp == std::string_view::npos) break;
-        rest.remove_prefix(amp + 1);
+        std::size_t end = i;
+        while (end < text.size() && !IsSeparator(text[end]))
+            ++end;
+        const std::string_view item = text.substr(i, end - i);
+        const auto eq = item.find('=');
+        if (eq != std::string_view::npos && IsSecretKey(item.substr(0, eq))) {
+            out += LogSafe(item.substr(0, eq));
+            out += "=***";
+        } else {
+            out += LogSafe(item);
+        }
+        i = end;
     }
     return out;
 }

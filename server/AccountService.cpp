@@ -2,16 +2,15 @@
 #include "server/AccountService.h"
 
 #include "server/ApiRequest.h"
-#include "server/AvatarPainter.h"
 #include "server/ChallengeService.h"
 #include "server/CoinLedger.h"
 #include "server/Crypto.h"
 #include "server/DatabasePool.h"
 #include "server/DevSocialNetwork.h"
+#include "server/PictureCodec.h"
 #include "server/Text.h"
 
 #include <array>
-#include <fstream>
 #include <random>
 
 namespace quorvelle::server {
@@ -30,12 +29,15 @@ bool IsPushToken(const std::string& token) {
 std::int64_t CreateUser(Database& db, const std::string& name, std::optional<std::string> device,
                         std::optional<std::int64_t> socialId, const ServerContext& context,
                         std::int64_t now) {
-    db.Prepare(
-          "INSERT INTO users (device_token, social_id, name, coins, created_at) "
-          "VALUES (?1, ?2, ?3, 0, ?4)")
-        .BindAll(device, socialId, name, now)
-        .Run();
-    const std::int64_t id = db.LastInsertId();
+    std::int64_t id = 0;
+    {
+        auto st = db.Prepare(
+            "INSERT INTO users (device_token, social_id, name, coins, created_at) "
+            "VALUES (?1, ?2, ?3, 0, ?4) RETURNING id");
+        st.BindAll(device, socialId, name, now);
+        if (st.Step()) id = st.Int(0);
+        st.Run();
+    }
     if (context.options.startCoins > 0)
         MoveCoins(db, id, context.options.startCoins, ledger_kind::kStart, now);
     return id;
@@ -113,7 +115,10 @@ ApiReply AccountService::Login(const ApiCall& call) {
         const std::string& socialToken = p.Required("facebook_access_token");
         const std::string name = p.Text("name", kMaxNameChars);
         context_.db->Write(db, [&](WriteTransaction& tx) {
-            const auto identity = DevSocialNetwork::Verify(*db, socialToken);
+            // The social provider is the development network; without it no social token is live.
+            const auto identity = context_.options.devServices
+                                      ? DevSocialNetwork::Verify(*db, socialToken)
+                                      : std::nullopt;
             if (!identity)
                 throw ApiError{code::kInvalid, "facebook_access_token is not a live token"};
             {
@@ -217,31 +222,16 @@ ApiReply AccountService::Update(const ApiCall& call) {
     if ((android && !IsPushToken(*android)) || (ios && !IsPushToken(*ios)))
         throw ApiError{code::kInvalid, "not a push token"};
 
-    std::filesystem::path staged;
+    std::string png;
     if (picture) {
         if (picture->empty()) throw ApiError{code::kEmpty, "profile_picture is empty"};
         if (picture->size() > kMaxPictureBytes)
             throw ApiError{code::kInvalid, "profile_picture is larger than 1 MiB"};
-        if (!LooksLikePng(*picture)) throw ApiError{code::kInvalid, "profile_picture is not a PNG"};
-        staged = context_.picturesDir / (std::to_string(call.userId) + ".png." + RandomHex(4));
-        std::ofstream out(staged, std::ios::binary | std::ios::trunc);
-        out.write(picture->data(), static_cast<std::streamsize>(picture->size()));
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(staged, ec);
-            throw ApiError{code::kServerError, "cannot store the picture"};
-        }
+        std::string why;
+        auto clean = CleanPicture(*picture, &why);
+        if (!clean) throw ApiError{code::kInvalid, "profile_picture: " + why};
+        png = std::move(*clean);
     }
-
-    // The staged file goes away unless it became the stored picture.
-    struct StagedFile {
-        std::filesystem::path path;
-        ~StagedFile() {
-            std::error_code ec;
-            if (!path.empty()) std::filesystem::remove(path, ec);
-        }
-    } cleanup{staged};
 
     auto db = context_.db->Acquire();
     ApiReply reply;
@@ -269,11 +259,12 @@ ApiReply AccountService::Update(const ApiCall& call) {
             st.BindAll(call.userId);
             if (st.Step()) version = st.Int(0);
             st.Run();
-            std::error_code ec;
-            std::filesystem::rename(
-                staged, context_.picturesDir / (std::to_string(call.userId) + ".png"), ec);
-            if (ec) throw ApiError{code::kServerError, "cannot store the picture"};
-            cleanup.path.clear();
+            db->Prepare(
+                  "INSERT INTO pictures (user_id, version, png) VALUES (?1, ?2, ?3) "
+                  "ON CONFLICT (user_id) DO UPDATE SET version = excluded.version, "
+                  "png = excluded.png")
+                .BindAll(call.userId, version, Blob{png})
+                .Run();
         }
         tx.Commit();
         nlohmann::json answer = {{"user_id", call.userId}};
@@ -352,7 +343,10 @@ ApiReply AccountService::LinkAccount(const ApiCall& call) {
     auto db = context_.db->Acquire();
     ApiReply reply;
     context_.db->Write(db, [&](WriteTransaction& tx) {
-        const auto identity = DevSocialNetwork::Verify(*db, socialToken);
+        // The social provider is the development network; without it no social token is live.
+            const auto identity = context_.options.devServices
+                                      ? DevSocialNetwork::Verify(*db, socialToken)
+                                      : std::nullopt;
         if (!identity) throw ApiError{code::kInvalid, "account_id is not a live social token"};
         {
             auto st = db->Prepare("SELECT id FROM users WHERE social_id = ?1");

@@ -31,7 +31,7 @@ ApiReply AdService::Count(const ApiCall& call) {
     context_.db->Write(db, [&](WriteTransaction& tx) {
         db->Prepare(
               "INSERT INTO ad_events (ad_id, kind, count) VALUES (?1, ?2, 1) "
-              "ON CONFLICT (ad_id, kind) DO UPDATE SET count = count + 1")
+              "ON CONFLICT (ad_id, kind) DO UPDATE SET count = ad_events.count + 1")
             .BindAll(id, kind)
             .Run();
         tx.Commit();

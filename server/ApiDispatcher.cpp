@@ -18,7 +18,7 @@ ApiDispatcher::ApiDispatcher(ServerContext& context)
       wallet_(context),
       config_(context) {
     auto add = [this](const char* name, bool authenticated, auto member, auto& service) {
-        methods_[name] = Method{authenticated, [member, &service](const ApiCall& call) {
+        methods_[name] = Method{authenticated, false, [member, &service](const ApiCall& call) {
                                     return (service.*member)(call);
                                 }};
     };
@@ -46,7 +46,17 @@ ApiDispatcher::ApiDispatcher(ServerContext& context)
     add("wallet.addMoney", true, &WalletService::AddMoney, wallet_);
     add("wallet.getStatus", true, &WalletService::Status, wallet_);
     add("region.getMasterList", true, &ConfigService::Regions, config_);
-    challenges_.LoadNextDeadline();
+    for (const char* reader :
+         {"config.get", "user.getDetail", "user.getFBFriendList", "user.getRandom",
+          "user.getCompletedLevel", "challenge.result", "notification.get", "customAd.get",
+          "ad.getStatus", "wallet.getStatus", "region.getMasterList"})
+        methods_.at(reader).readOnly = true;
+    challenges_.Start();
+}
+
+bool ApiDispatcher::IsReadOnly(const std::string& methodName) const {
+    const auto it = methods_.find(methodName);
+    return it != methods_.end() && it->second.readOnly;
 }
 
 ApiReply ApiDispatcher::Run(const ApiRequest& request, const std::string& baseUrl) {

@@ -29,9 +29,14 @@ class ApiDispatcher {
 
     ChallengeService& challenges() { return challenges_; }
 
+    // True for methods that only read the store (an embedded store serves them on the front
+    // end's event threads). A method not marked so is treated as a writer.
+    bool IsReadOnly(const std::string& methodName) const;
+
   private:
     struct Method {
         bool authenticated;
+        bool readOnly;
         std::function<ApiReply(const ApiCall&)> run;
     };
 

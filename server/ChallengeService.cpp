@@ -3,6 +3,7 @@
 
 #include "server/ApiRequest.h"
 #include "server/CoinLedger.h"
+#include "server/Text.h"
 
 #include <algorithm>
 #include <vector>
@@ -83,22 +84,22 @@ ApiReply ChallengeService::Send(const ApiCall& call) {
         }
         if (type == 2 && HasOpenRandomChallenge(*db, call.userId))
             throw ApiError{code::kRandomWaiting, "a random challenge is already waiting"};
-        db->Prepare(
-              "INSERT INTO challenges (challenger_id, opponent_id, wager, challenge_time, "
-              "topic_id, "
-              "puzzle_id, difficulty_level, type, status, created_at, deadline) "
-              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 6, ?9, ?10)")
-            .BindAll(call.userId, friendId, wager, time, topic, puzzle, difficulty, type, call.now,
-                     call.now + kInvitationSeconds)
-            .Run();
-        id = db->LastInsertId();
+        {
+            auto st = db->Prepare(
+                "INSERT INTO challenges (challenger_id, opponent_id, wager, challenge_time, "
+                "topic_id, puzzle_id, difficulty_level, type, status, created_at, deadline) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 6, ?9, ?10) RETURNING id");
+            st.BindAll(call.userId, friendId, wager, time, topic, puzzle, difficulty, type,
+                       call.now, call.now + kInvitationSeconds);
+            if (st.Step()) id = st.Int(0);
+            st.Run();
+        }
         if (!MoveCoins(*db, call.userId, -wager, ledger_kind::kStake, call.now, id))
             throw ApiError{code::kNotEnoughCoins, "not enough coins for the wager"};
         notifications_.Create(tx, friendId, notification_type::kInvitation, id, call.userId,
                               challengerName, call.now);
-        // In job order after the commit, so an expiry of the same group cannot overwrite it.
-        tx.AfterCommit(
-            [this, deadline = call.now + kInvitationSeconds] { LowerNextDeadline(deadline); });
+        // Every process (this one included) learns of the new deadline once this commits.
+        tx.Notify(kDeadlineChannel, std::to_string(call.now + kInvitationSeconds));
         tx.Commit();
     });
     return Reply({{"challenge_id", id}, {"coin", wager}, {"challenge_time", time}});
@@ -115,21 +116,26 @@ ApiReply ChallengeService::Respond(const ApiCall& call) {
         if (row.status != challenge_status::kOpen)
             throw ApiError{code::kAlreadyAnswered, "the challenge was already answered"};
         if (type == 1) {
-            if (!MoveCoins(*db, call.userId, -row.wager, ledger_kind::kStake, call.now, id))
-                throw ApiError{code::kNotEnoughCoins, "not enough coins for the wager"};
             db->Prepare(
-                  "UPDATE challenges SET status = 1, accepted_at = ?2, deadline = ?3 WHERE id = ?1")
+                  "UPDATE challenges SET status = 1, accepted_at = ?2, deadline = ?3 "
+                  "WHERE id = ?1 AND status = 6")
                 .BindAll(id, call.now, call.now + kPlaySeconds)
                 .Run();
+            if (db->Changes() != 1)
+                throw ApiError{code::kAlreadyAnswered, "the challenge was already answered"};
+            if (!MoveCoins(*db, call.userId, -row.wager, ledger_kind::kStake, call.now, id))
+                throw ApiError{code::kNotEnoughCoins, "not enough coins for the wager"};
             notifications_.Create(tx, row.challenger, notification_type::kAccepted, id, call.userId,
                                   row.opponentName, call.now);
-            tx.AfterCommit(
-                [this, deadline = call.now + kPlaySeconds] { LowerNextDeadline(deadline); });
+            tx.Notify(kDeadlineChannel, std::to_string(call.now + kPlaySeconds));
         } else {
-            MoveCoins(*db, row.challenger, row.wager, ledger_kind::kRefund, call.now, id);
-            db->Prepare("UPDATE challenges SET status = 2, settled_at = ?2 WHERE id = ?1")
+            db->Prepare(
+                  "UPDATE challenges SET status = 2, settled_at = ?2 WHERE id = ?1 AND status = 6")
                 .BindAll(id, call.now)
                 .Run();
+            if (db->Changes() != 1)
+                throw ApiError{code::kAlreadyAnswered, "the challenge was already answered"};
+            MoveCoins(*db, row.challenger, row.wager, ledger_kind::kRefund, call.now, id);
             notifications_.Create(tx, row.challenger, notification_type::kDeclined, id, call.userId,
                                   row.opponentName, call.now);
         }
@@ -138,29 +144,26 @@ ApiReply ChallengeService::Respond(const ApiCall& call) {
     return Reply({{"challenge_id", id}});
 }
 
-void ChallengeService::Settle(WriteTransaction& tx, const Row& row, std::int64_t gameTime,
+bool ChallengeService::Settle(WriteTransaction& tx, const Row& row, std::int64_t gameTime,
                               int status, std::int64_t now) {
     Database& db = tx.db();
-    const std::int64_t pot = 2 * row.wager;
-    std::int64_t winner = 0;
+    const std::int64_t winner = gameTime > 0 ? row.opponent : gameTime < 0 ? row.challenger : 0;
+    // Only an accepted challenge is settled, and only once, whoever else tries at the same time.
+    db.Prepare(
+          "UPDATE challenges SET status = ?2, game_time = ?3, winner_id = ?4, settled_at = ?5 "
+          "WHERE id = ?1 AND status = 1")
+        .BindAll(row.id, status, gameTime, winner, now)
+        .Run();
+    if (db.Changes() != 1) return false;
     int type = notification_type::kEqualTimes;
-    if (gameTime > 0) {
-        winner = row.opponent;
-        type = notification_type::kOpponentWon;
-        MoveCoins(db, row.opponent, pot, ledger_kind::kPayout, now, row.id);
-    } else if (gameTime < 0) {
-        winner = row.challenger;
-        type = notification_type::kOpponentLost;
-        MoveCoins(db, row.challenger, pot, ledger_kind::kPayout, now, row.id);
+    if (winner != 0) {
+        type = winner == row.opponent ? notification_type::kOpponentWon
+                                      : notification_type::kOpponentLost;
+        MoveCoins(db, winner, 2 * row.wager, ledger_kind::kPayout, now, row.id);
     } else {
         MoveCoins(db, row.challenger, row.wager, ledger_kind::kRefund, now, row.id);
         MoveCoins(db, row.opponent, row.wager, ledger_kind::kRefund, now, row.id);
     }
-    db.Prepare(
-          "UPDATE challenges SET status = ?2, game_time = ?3, winner_id = ?4, settled_at = ?5 "
-          "WHERE id = ?1")
-        .BindAll(row.id, status, gameTime, winner, now)
-        .Run();
     auto count = db.Prepare(
         "UPDATE users SET played = played + 1, won = won + ?2, lost = lost + ?3, "
         "draw = draw + ?4 WHERE id = ?1");
@@ -172,6 +175,7 @@ void ChallengeService::Settle(WriteTransaction& tx, const Row& row, std::int64_t
                   draw);
     count.Run();
     notifications_.Create(tx, row.challenger, type, row.id, row.opponent, row.opponentName, now);
+    return true;
 }
 
 ApiReply ChallengeService::Update(const ApiCall& call) {
@@ -188,7 +192,8 @@ ApiReply ChallengeService::Update(const ApiCall& call) {
             throw ApiError{code::kAlreadyAnswered, "the challenge was already reported"};
         if (gameTime > row.challengeTime)
             throw ApiError{code::kInvalid, "game_time is longer than the challenger's time"};
-        Settle(tx, row, gameTime, challenge_status::kCompleted, call.now);
+        if (!Settle(tx, row, gameTime, challenge_status::kCompleted, call.now))
+            throw ApiError{code::kAlreadyAnswered, "the challenge was already reported"};
         tx.Commit();
     });
     const std::int64_t winner = gameTime > 0 ? row.opponent : gameTime < 0 ? row.challenger : 0;
@@ -247,19 +252,38 @@ std::int64_t ChallengeService::EarliestDeadline(Database& db) {
     return st.Int(0);
 }
 
-void ChallengeService::LoadNextDeadline() {
+void ChallengeService::Start() {
+    context_.db->Listen(kDeadlineChannel, [this](const std::string& payload) {
+        const auto deadline = ParseInt(payload);
+        // An empty payload: deadlines may have been missed, so the next call looks again.
+        LowerNextDeadline(deadline ? *deadline : INT64_MIN);
+    });
+    // Read after listening: a deadline committed in between is in the database by now.
     auto db = context_.db->Acquire();
     nextDeadline_ = EarliestDeadline(*db);
 }
 
-void ChallengeService::LowerNextDeadline(std::int64_t deadline) {
-    std::int64_t current = nextDeadline_.load();
-    while (deadline < current && !nextDeadline_.compare_exchange_weak(current, deadline)) {
+namespace {
+void LowerTo(std::atomic<std::int64_t>& value, std::int64_t deadline) {
+    std::int64_t current = value.load();
+    while (deadline < current && !value.compare_exchange_weak(current, deadline)) {
     }
+}
+}  // namespace
+
+void ChallengeService::LowerNextDeadline(std::int64_t deadline) {
+    LowerTo(loweredSince_, deadline);
+    LowerTo(nextDeadline_, deadline);
 }
 
 void ChallengeService::ExpireDue(std::int64_t now) {
     if (now < nextDeadline_.load(std::memory_order_acquire)) return;
+    // One sweep at a time per process (a caller waits for the one running, then sees its
+    // result); sweeps of several processes may overlap, and each settlement happens once.
+    std::lock_guard sweep(sweepMutex_);
+    if (now < nextDeadline_.load(std::memory_order_acquire)) return;
+    // Deadlines announced from here on are not lost when the sweep stores its next one.
+    loweredSince_ = INT64_MAX;
     auto db = context_.db->Acquire();
     context_.db->Write(db, [&](WriteTransaction& tx) {
         std::vector<std::int64_t> due;
@@ -274,20 +298,23 @@ void ChallengeService::ExpireDue(std::int64_t now) {
             Row row;
             if (!Load(*db, id, &row)) continue;
             if (row.status == challenge_status::kOpen) {
-                MoveCoins(*db, row.challenger, row.wager, ledger_kind::kRefund, now, id);
-                db->Prepare("UPDATE challenges SET status = 3, settled_at = ?2 WHERE id = ?1")
+                db->Prepare(
+                      "UPDATE challenges SET status = 3, settled_at = ?2 WHERE id = ?1 AND "
+                      "status = 6")
                     .BindAll(id, now)
                     .Run();
+                if (db->Changes() != 1) continue;
+                MoveCoins(*db, row.challenger, row.wager, ledger_kind::kRefund, now, id);
                 notifications_.Create(tx, row.challenger, notification_type::kExpired, id,
                                       row.opponent, row.opponentName, now);
             } else if (row.status == challenge_status::kAccepted) {
                 Settle(tx, row, -1, challenge_status::kAbandoned, now);
             }
         }
-        // Stored after the commit, in job order: a challenge sent later in the same group lowers
-        // it again after this; if the commit fails, nothing changes and the next call looks again.
+        // Stored after the commit, lowered by whatever deadline was announced since the sweep
+        // began; if the commit fails, nothing changes and the next call looks again.
         const std::int64_t next = due.size() < 500 ? EarliestDeadline(*db) : INT64_MIN;
-        tx.AfterCommit([this, next] { nextDeadline_ = next; });
+        tx.AfterCommit([this, next] { nextDeadline_ = std::min(next, loweredSince_.load()); });
         tx.Commit();
     });
 }

@@ -12,6 +12,7 @@
 #include "server/ServerContext.h"
 
 #include <atomic>
+#include <mutex>
 #include <cstdint>
 
 namespace quorvelle::server {
@@ -43,15 +44,18 @@ class ChallengeService {
     static bool HasOpenRandomChallenge(Database& db, std::int64_t userId);
 
     // Applies every expiry that is due at `now`. Free when nothing is due: the earliest
-    // deadline is kept in memory.
+    // deadline is kept in memory, and every process announces new deadlines to all.
     void ExpireDue(std::int64_t now);
-    // Reads the earliest deadline from the database (at start).
-    void LoadNextDeadline();
+    // Listens for announced deadlines and reads the earliest one from the database (at start).
+    void Start();
 
   private:
     struct Row;
     static bool Load(Database& db, std::int64_t id, Row* row);
-    void Settle(WriteTransaction& tx, const Row& row, std::int64_t gameTime, int status,
+    static constexpr const char* kDeadlineChannel = "deadline";
+
+    // Settles an accepted challenge; false when it was no longer accepted (settled meanwhile).
+    bool Settle(WriteTransaction& tx, const Row& row, std::int64_t gameTime, int status,
                 std::int64_t now);
     void LowerNextDeadline(std::int64_t deadline);
     static std::int64_t EarliestDeadline(Database& db);
@@ -60,6 +64,9 @@ class ChallengeService {
     NotificationService& notifications_;
     // No open or accepted challenge has a deadline before this (INT64_MAX: none at all).
     std::atomic<std::int64_t> nextDeadline_{INT64_MIN};
+    // The lowest deadline announced since the running sweep began.
+    std::atomic<std::int64_t> loweredSince_{INT64_MAX};
+    std::mutex sweepMutex_;
 };
 
 }  // namespace quorvelle::server

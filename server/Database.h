@@ -1,45 +1,84 @@
-// One SQLite connection with a cache of prepared statements. Every query of the server goes
-// through Prepare() with bound values; no SQL text is ever built from request data.
-// A Database is used by one thread at a time (DatabasePool hands it out).
+// One connection to the server's store, whichever engine holds it (SQLite or PostgreSQL), with a
+// cache of prepared statements. Every query of the server goes through Prepare() with bound
+// values; no SQL text is ever built from request data. Statements are written in the SQL both
+// engines share: "?1", "?2" placeholders, RETURNING instead of asking for the last id where it
+// matters, ON CONFLICT for upserts. A Database is used by one thread at a time (the store hands
+// it out).
 #pragma once
 
-#include <sqlite3.h>
-
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace quorvelle::server {
 
 class DbError : public std::runtime_error {
   public:
-    DbError(const std::string& what, int code) : std::runtime_error(what), code_(code) {}
+    // `retryable`: a conflict with a concurrent transaction (serialization failure, deadlock, a
+    // unique key taken meanwhile); the whole transaction may be run again.
+    DbError(const std::string& what, int code, bool retryable = false)
+        : std::runtime_error(what), code_(code), retryable_(retryable) {}
     int code() const { return code_; }
+    bool retryable() const { return retryable_; }
 
   private:
     int code_;
+    bool retryable_;
+};
+
+// Binary data bound as a BLOB / bytea (plain strings are bound as text).
+struct Blob {
+    std::string_view bytes;
+};
+
+// What an engine implements for one prepared statement.
+class StatementImpl {
+  public:
+    virtual ~StatementImpl() = default;
+    virtual void Reset() = 0;  // back to before the first Step(); bindings stay
+    virtual void BindInt(int index, std::int64_t value) = 0;
+    virtual void BindText(int index, std::string_view value) = 0;
+    virtual void BindBlob(int index, std::string_view value) = 0;
+    virtual void BindNull(int index) = 0;
+    virtual bool Step() = 0;
+    virtual std::int64_t Int(int column) const = 0;
+    virtual std::string Text(int column) const = 0;
+    virtual std::string Bytes(int column) const = 0;
+    virtual bool IsNull(int column) const = 0;
+    virtual void Finish() = 0;  // the use ends: reset and clear the bindings
 };
 
 // A use of one cached prepared statement; it is reset (bindings cleared) when this goes away.
 class Statement {
   public:
-    Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+    explicit Statement(StatementImpl& impl) : impl_(&impl) {}
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
-    ~Statement();
+    ~Statement() { impl_->Finish(); }
 
-    Statement& Bind(int index, std::int64_t value);
+    Statement& Bind(int index, std::int64_t value) {
+        impl_->BindInt(index, value);
+        return *this;
+    }
     Statement& Bind(int index, int value) { return Bind(index, static_cast<std::int64_t>(value)); }
-    Statement& Bind(int index, std::string_view value);
+    Statement& Bind(int index, std::string_view value) {
+        impl_->BindText(index, value);
+        return *this;
+    }
     Statement& Bind(int index, const std::string& value) {
         return Bind(index, std::string_view(value));
     }
     Statement& Bind(int index, const char* value) { return Bind(index, std::string_view(value)); }
-    Statement& Bind(int index, std::nullptr_t);
+    Statement& Bind(int index, Blob value) {
+        impl_->BindBlob(index, value.bytes);
+        return *this;
+    }
+    Statement& Bind(int index, std::nullptr_t) {
+        impl_->BindNull(index);
+        return *this;
+    }
     template <typename T>
     Statement& Bind(int index, const std::optional<T>& value) {
         return value ? Bind(index, *value) : Bind(index, nullptr);
@@ -55,41 +94,38 @@ class Statement {
         return *this;
     }
 
-    void Reset();
+    void Reset() { impl_->Reset(); }
     // Advances to the next row: true when a row is available, false when done.
-    bool Step();
+    bool Step() { return impl_->Step(); }
     // Runs a statement that returns no rows (or ignores them).
-    void Run();
+    void Run() {
+        while (Step()) {
+        }
+    }
 
-    std::int64_t Int(int column) const;
-    std::string Text(int column) const;
-    bool IsNull(int column) const;
+    std::int64_t Int(int column) const { return impl_->Int(column); }
+    std::string Text(int column) const { return impl_->Text(column); }
+    std::string Bytes(int column) const { return impl_->Bytes(column); }  // a BLOB column
+    bool IsNull(int column) const { return impl_->IsNull(column); }
 
   private:
-    sqlite3* db_;
-    sqlite3_stmt* stmt_;
+    StatementImpl* impl_;
 };
 
 class Database {
   public:
-    // Opens (creating when missing) the file in WAL mode with synchronous=NORMAL.
-    explicit Database(const std::filesystem::path& file);
-    Database(const Database&) = delete;
-    Database& operator=(const Database&) = delete;
-    ~Database();
+    enum class Engine { kSqlite, kPostgres };
+
+    virtual ~Database() = default;
 
     // A cached prepared statement for `sql` (prepared on first use on this connection).
-    Statement Prepare(std::string_view sql);
-    // Runs SQL text of the server's own (schema, transaction control); never request data.
-    void Exec(const char* sql);
-
-    std::int64_t LastInsertId() const;
-    int Changes() const;
-    sqlite3* handle() { return db_; }
-
-  private:
-    sqlite3* db_ = nullptr;
-    std::unordered_map<std::string_view, sqlite3_stmt*> cache_;
+    virtual Statement Prepare(std::string_view sql) = 0;
+    // The id given to the row the last INSERT on this connection created. Prefer RETURNING id:
+    // on PostgreSQL this costs a round trip.
+    virtual std::int64_t LastInsertId() = 0;
+    // Rows changed by the last statement that was run to its end.
+    virtual int Changes() const = 0;
+    virtual Engine engine() const = 0;
 };
 
 }  // namespace quorvelle::server

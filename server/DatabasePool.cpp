@@ -1,9 +1,11 @@
-// Reader pool, the writer thread with its grouped commits, and the checkpointer.
+// The pool of connections shared by both stores, and the choice of store.
 #include "server/DatabasePool.h"
 
+#include "server/AccessLog.h"
+#include "server/PostgresStore.h"
+#include "server/SqliteStore.h"
+
 #include <chrono>
-#include <semaphore>
-#include <stdexcept>
 
 namespace quorvelle::server {
 namespace {
@@ -18,37 +20,20 @@ thread_local LastUsed lastUsed;
 
 }  // namespace
 
-struct DatabasePool::Job {
-    const std::function<void(WriteTransaction&)>* run;
-    Lease* lease;
-    std::exception_ptr error;
-    std::binary_semaphore done{0};
-};
+DatabasePool::DatabasePool(std::size_t capacity)
+    : slots_(capacity == 0 ? 1 : capacity), id_(nextPoolId++) {}
 
-DatabasePool::DatabasePool(const std::filesystem::path& file, std::size_t capacity)
-    : file_(file), slots_(capacity == 0 ? 1 : capacity), id_(nextPoolId++) {
-    writerDb_ = std::make_unique<Database>(file_);
-    writerDb_->Exec("PRAGMA wal_autocheckpoint=0");
-    slots_[0].db = std::make_unique<Database>(file_);
+DatabasePool::~DatabasePool() = default;
+
+void DatabasePool::OpenFirst() {
+    slots_[0].db = OpenConnection();
     open_ = 1;
-    writer_ = std::thread([this] { Writes(); });
-    checkpointer_ = std::thread([this] { Checkpoints(); });
 }
 
-DatabasePool::~DatabasePool() {
-    {
-        std::lock_guard lock(queueMutex_);
-        stopping_ = true;
-    }
-    queued_.notify_all();
-    writer_.join();
-    {
-        std::lock_guard lock(checkpointMutex_);
-        checkpointStop_ = true;
-    }
-    checkpointWake_.notify_all();
-    checkpointer_.join();
-    // The connections close now; the last one checkpoints fully and removes the log.
+void DatabasePool::CloseAll() {
+    for (auto& slot : slots_)
+        slot.db.reset();
+    open_ = 0;
 }
 
 DatabasePool::Lease::~Lease() {
@@ -72,7 +57,7 @@ DatabasePool::Lease DatabasePool::Acquire() {
         std::unique_lock lock(mutex_);
         if (open_ < slots_.size()) {
             const std::size_t slot = open_;
-            slots_[slot].db = std::make_unique<Database>(file_);
+            slots_[slot].db = OpenConnection();
             slots_[slot].busy = true;
             open_.store(slot + 1, std::memory_order_release);
             lastUsed = {id_, slot};
@@ -92,119 +77,46 @@ void DatabasePool::Release(std::size_t slot) {
     }
 }
 
-void DatabasePool::Write(Lease& lease, const std::function<void(WriteTransaction&)>& job) {
-    if (std::this_thread::get_id() == writer_.get_id())
-        throw std::logic_error("a write job may not start another write job");
-    Job entry{&job, &lease, nullptr};
-    {
-        std::lock_guard lock(queueMutex_);
-        if (stopping_) throw std::runtime_error("the database is closing");
-        jobs_.push_back(&entry);
-    }
-    queued_.notify_one();
-    entry.done.acquire();
-    if (entry.error) std::rethrow_exception(entry.error);
-}
-
-void DatabasePool::Writes() {
-    std::vector<Job*> batch;
-    for (;;) {
-        {
-            std::unique_lock lock(queueMutex_);
-            queued_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty()) return;  // stopping, and every job is done
-            while (!jobs_.empty() && batch.size() < kMaxJobsPerCommit) {
-                batch.push_back(jobs_.front());
-                jobs_.pop_front();
-            }
+void RunAfterCommit(std::vector<std::function<void()>>& actions) {
+    for (auto& action : actions) {
+        try {
+            action();
+        } catch (const std::exception& e) {
+            // A follow-up (a counter, a wake-up) is not worth failing a committed change for.
+            LogLine(std::string("after-commit action failed: ") + e.what());
         }
-        RunBatch(batch);
-        batch.clear();
     }
 }
 
-void DatabasePool::RunBatch(std::vector<Job*>& batch) {
-    Database& db = *writerDb_;
-    std::vector<std::vector<std::function<void()>>> after(batch.size());
-    std::vector<bool> kept(batch.size(), false);
-    std::exception_ptr groupError;
-    try {
-        db.Exec("BEGIN IMMEDIATE");
-    } catch (...) {
-        groupError = std::current_exception();
-    }
-    for (std::size_t i = 0; i < batch.size() && !groupError; ++i) {
-        Job& job = *batch[i];
-        try {
-            db.Exec("SAVEPOINT job");
-        } catch (...) {
-            groupError = std::current_exception();
-            break;
-        }
-        WriteTransaction tx(db);
-        job.lease->redirect_ = &db;
-        try {
-            (*job.run)(tx);
-        } catch (...) {
-            job.error = std::current_exception();
-        }
-        job.lease->redirect_ = nullptr;
-        try {
-            if (!job.error && tx.committed_) {
-                db.Exec("RELEASE job");
-                kept[i] = true;
-                after[i] = std::move(tx.after_);
-            } else {
-                db.Exec("ROLLBACK TO job");
-                db.Exec("RELEASE job");
-            }
-        } catch (...) {
-            groupError = std::current_exception();
-        }
-    }
-    if (!groupError) {
-        try {
-            db.Exec("COMMIT");
-        } catch (...) {
-            groupError = std::current_exception();
-        }
-    }
-    if (groupError) {
-        // Nothing of the group was committed: every job that had not failed by itself fails
-        // with the group's error.
-        try {
-            if (!sqlite3_get_autocommit(db.handle())) db.Exec("ROLLBACK");
-        } catch (const DbError&) {
-            // Already rolled back by SQLite.
-        }
-        for (Job* job : batch)
-            if (!job->error) job->error = groupError;
-    } else {
-        for (std::size_t i = 0; i < batch.size(); ++i)
-            if (kept[i])
-                for (auto& action : after[i]) {
-                    try {
-                        action();
-                    } catch (...) {
-                        // A follow-up (a push) is not worth stopping the writer for.
-                    }
-                }
-    }
-    for (Job* job : batch)
-        job->done.release();
+bool IsPostgresUrl(const std::string& database) {
+    return database.rfind("postgresql://", 0) == 0 || database.rfind("postgres://", 0) == 0;
 }
 
-void DatabasePool::Checkpoints() {
-    Database db(file_);
-    std::unique_lock lock(checkpointMutex_);
-    while (!checkpointWake_.wait_for(lock, std::chrono::milliseconds(250),
-                                     [this] { return checkpointStop_; })) {
-        lock.unlock();
-        // PASSIVE: copies what it can without waiting for readers or blocking the writer.
-        sqlite3_wal_checkpoint_v2(db.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
-                                  nullptr);
-        lock.lock();
+std::string MaskDatabaseUrl(const std::string& database) {
+    // postgresql://user:password@host/db?password=... : both forms are hidden.
+    std::string out = database;
+    const auto scheme = out.find("://");
+    if (scheme != std::string::npos) {
+        const auto at = out.find('@', scheme + 3);
+        const auto colon = out.find(':', scheme + 3);
+        if (at != std::string::npos && colon != std::string::npos && colon < at)
+            out.replace(colon + 1, at - colon - 1, "***");
     }
+    for (std::size_t at = out.find("password="); at != std::string::npos;
+         at = out.find("password=", at + 1)) {
+        const auto end = out.find('&', at);
+        out.replace(at + 9, (end == std::string::npos ? out.size() : end) - at - 9, "***");
+    }
+    return out;
+}
+
+std::unique_ptr<DatabasePool> OpenStore(const StoreSettings& settings) {
+    if (settings.database.empty()) return std::make_unique<SqliteStore>(settings);
+    if (IsPostgresUrl(settings.database)) return std::make_unique<PostgresStore>(settings);
+    throw std::runtime_error(
+        "--database takes a postgresql:// URL (or nothing for the SQLite file in the data "
+        "folder), not \"" +
+        MaskDatabaseUrl(settings.database) + "\"");
 }
 
 }  // namespace quorvelle::server

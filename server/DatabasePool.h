@@ -1,9 +1,9 @@
-// A pool of SQLite connections to one database file, and the one way to change it: write jobs
-// run on a dedicated writer thread over one writer connection. Jobs that arrive together share
-// one commit (each inside its own savepoint, so a failing job undoes only itself), the writer's
-// page cache stays warm, and no request thread ever spins in SQLite's busy handler. Readers
-// never wait for the writer. A background thread checkpoints the write-ahead log, so no commit
-// waits for the checkpoint's disk syncs.
+// The server's store: a pool of connections to one database (SQLite file or PostgreSQL) and the
+// one way to change it, Write(). Reads borrow a connection with Acquire(); a write job runs as
+// one transaction and either commits whole or changes nothing. Notify() inside a write job sends
+// an event to every Listen()er of its channel once the job has committed: in this process for
+// SQLite, in every process on the same database for PostgreSQL (LISTEN/NOTIFY).
+// SqliteStore and PostgresStore implement it; OpenStore() picks one from the settings.
 #pragma once
 
 #include "server/Database.h"
@@ -11,13 +11,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
+#include <string>
 #include <vector>
 
 namespace quorvelle::server {
@@ -26,12 +24,7 @@ class WriteTransaction;
 
 class DatabasePool {
   public:
-    static constexpr std::size_t kMaxJobsPerCommit = 64;
-
-    // Opens the writer connection and one reader now, and up to `capacity` readers on demand.
-    DatabasePool(const std::filesystem::path& file, std::size_t capacity);
-    // Finishes the queued write jobs, then closes every connection.
-    ~DatabasePool();
+    virtual ~DatabasePool();
 
     // A connection on loan to the calling thread; returned to the pool when this goes away.
     class Lease {
@@ -52,73 +45,113 @@ class DatabasePool {
 
       private:
         friend class DatabasePool;
+        friend class SqliteStore;
         DatabasePool* pool_;
         std::size_t slot_;
-        Database* redirect_ = nullptr;  // the writer connection while a write job runs
+        Database* redirect_ = nullptr;  // another connection while a write job runs there
     };
 
     // Each thread first tries the connection it used last (no lock, its statements are warm),
     // then any free one, then opens another while under capacity, else waits.
     Lease Acquire();
 
-    // Runs `job` as one write transaction on the writer thread; while it runs, `lease` points at
-    // the writer connection too (the calling thread waits). The job's changes are kept only if
-    // it calls tx.Commit() and returns normally. Returns once they are committed; rethrows what
-    // the job threw (its changes undone).
-    void Write(Lease& lease, const std::function<void(WriteTransaction&)>& job);
+    // Runs `job` as one write transaction; while it runs, `lease` points at the connection the
+    // transaction is on (the calling thread waits). The job's changes are kept only if it calls
+    // tx.Commit() and returns normally. Returns once they are committed; rethrows what the job
+    // threw (its changes undone). A job may run more than once (PostgreSQL runs it again after
+    // a conflict with a concurrent transaction), so it keeps its results only in the database,
+    // in tx.AfterCommit() actions and in variables it sets afresh on every run.
+    virtual void Write(Lease& lease, const std::function<void(WriteTransaction&)>& job) = 0;
+
+    // Calls `handler` with the payload of every event sent on `channel` after this returns. An
+    // empty payload means events may have been missed (a lost connection): resynchronise.
+    // Handlers run on a thread of the store; they must be quick and must not write.
+    virtual void Listen(const std::string& channel,
+                        std::function<void(const std::string& payload)> handler) = 0;
+
+    virtual Database::Engine engine() const = 0;
+    // True when reads cost microseconds of this process's CPU (an embedded file), so that a
+    // front end may run them on its event threads instead of handing them to workers.
+    virtual bool FastReads() const = 0;
+
+  protected:
+    explicit DatabasePool(std::size_t capacity);
+    // Opens one more pooled connection.
+    virtual std::unique_ptr<Database> OpenConnection() = 0;
+    // Sends `payload` on `channel` as part of the running write transaction.
+    virtual void Notify(WriteTransaction& tx, const std::string& channel,
+                        const std::string& payload) = 0;
+    // Opens slot 0 now (so a wrong setting fails at start).
+    void OpenFirst();
+    // Closes every pooled connection (the derived class's destructor calls it first).
+    void CloseAll();
+
+    friend class WriteTransaction;
 
   private:
     struct Slot {
         std::unique_ptr<Database> db;
         std::atomic<bool> busy{false};
     };
-    struct Job;
 
     bool TryTake(std::size_t slot);
     void Release(std::size_t slot);
-    void Writes();
-    void RunBatch(std::vector<Job*>& batch);
-    void Checkpoints();
 
-    std::filesystem::path file_;
     std::vector<Slot> slots_;           // sized to capacity up front; never reallocated
     std::atomic<std::size_t> open_{0};  // slots [0, open_) hold a connection
     std::uint64_t id_;                  // tells this pool from an earlier one at the same address
     std::mutex mutex_;
     std::condition_variable available_;
     std::atomic<int> waiting_{0};
-
-    std::unique_ptr<Database> writerDb_;
-    std::mutex queueMutex_;
-    std::condition_variable queued_;
-    std::deque<Job*> jobs_;
-    bool stopping_ = false;
-    std::thread writer_;
-
-    std::mutex checkpointMutex_;
-    std::condition_variable checkpointWake_;
-    bool checkpointStop_ = false;
-    std::thread checkpointer_;
 };
 
-// The view a write job has of its transaction: the writer connection, the commit decision, and
-// actions to run once the change is committed (outside the transaction: pushes, counters).
+// The view a write job has of its transaction: the connection, the commit decision, events,
+// and actions to run once the change is committed (outside the transaction).
 class WriteTransaction {
   public:
-    explicit WriteTransaction(Database& db) : db_(db) {}
+    WriteTransaction(DatabasePool& store, Database& db) : store_(store), db_(db) {}
     WriteTransaction(const WriteTransaction&) = delete;
     WriteTransaction& operator=(const WriteTransaction&) = delete;
 
     Database& db() { return db_; }
     void AfterCommit(std::function<void()> action) { after_.push_back(std::move(action)); }
-    // Keeps this job's changes (they are committed with the job's group).
+    // An event for the Listen()ers of `channel`, delivered only if this job commits.
+    void Notify(const std::string& channel, const std::string& payload) {
+        store_.Notify(*this, channel, payload);
+    }
+    // Keeps this job's changes.
     void Commit() { committed_ = true; }
 
+    bool committed() const { return committed_; }
+    std::vector<std::function<void()>> TakeAfterCommit() { return std::move(after_); }
+
   private:
-    friend class DatabasePool;
+    DatabasePool& store_;
     Database& db_;
     bool committed_ = false;
     std::vector<std::function<void()>> after_;
 };
+
+// Runs after-commit actions; one that throws is logged and the others still run.
+void RunAfterCommit(std::vector<std::function<void()>>& actions);
+
+// Where the store lives and how large its pool is.
+struct StoreSettings {
+    std::string database;              // "" = SQLite file below; "postgresql://…" = PostgreSQL
+    std::filesystem::path sqliteFile;  // the default SQLite database
+    std::size_t connections = 8;       // pooled connections, at most
+    int cacheKiB = 2048;               // SQLite page cache per connection
+    std::int64_t walCheckpointBytes = 4 << 20;  // SQLite: a write-ahead log past this is truncated
+};
+
+// Opens the store the settings name and brings its schema up to date. Throws DbError or
+// std::runtime_error with a reason a person can act on.
+std::unique_ptr<DatabasePool> OpenStore(const StoreSettings& settings);
+
+// True when `database` names a PostgreSQL database.
+bool IsPostgresUrl(const std::string& database);
+
+// `database` with any password replaced by "***", for logs.
+std::string MaskDatabaseUrl(const std::string& database);
 
 }  // namespace quorvelle::server

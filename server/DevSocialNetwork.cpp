@@ -7,7 +7,6 @@
 #include "server/Envelope.h"
 #include "server/Text.h"
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -18,23 +17,23 @@ namespace {
 constexpr int kDefaultPictureSize = 256;
 constexpr int kMaxFriends = 5000;
 
-void Json(httplib::Response& res, int status, const nlohmann::json& body) {
+void Json(HttpResponse& res, int status, const nlohmann::json& body) {
     res.status = status;
-    res.set_content(Dump(body), "application/json");
+    res.Set(Dump(body), "application/json");
 }
 
-void GraphError(httplib::Response& res, int status, const std::string& message, int code) {
+void GraphError(HttpResponse& res, int status, const std::string& message, int code) {
     Json(res, status,
          {{"error", {{"message", message}, {"type", "OAuthException"}, {"code", code}}}});
 }
 
 // The single value of `key`, or nullopt when absent or repeated.
-std::optional<std::string> Single(const httplib::Request& req, const char* key) {
-    if (req.get_param_value_count(key) != 1) return std::nullopt;
-    return req.get_param_value(key);
+std::optional<std::string> Single(const HttpRequest& req, const char* key) {
+    if (req.ParamCount(key) != 1) return std::nullopt;
+    return req.Param(key);
 }
 
-int PictureSize(const httplib::Request& req, const char* key) {
+int PictureSize(const HttpRequest& req, const char* key) {
     const auto text = Single(req, key);
     if (!text) return kDefaultPictureSize;
     const auto value = ParseInt(*text);
@@ -107,7 +106,7 @@ void DevSocialNetwork::EnsureCast() {
     castReady_.store(true);
 }
 
-void DevSocialNetwork::SignIn(const httplib::Request& req, httplib::Response& res,
+void DevSocialNetwork::SignIn(const HttpRequest& req, HttpResponse& res,
                               const std::string&) {
     const auto name = Single(req, "name");
     if (!name || name->empty() || !IsCleanUtf8(*name) || Utf8Length(*name) > kMaxNameChars) {
@@ -133,10 +132,11 @@ void DevSocialNetwork::SignIn(const httplib::Request& req, httplib::Response& re
             if (st.Step()) identity = st.Int(0);
         }
         if (identity == 0) {
-            db->Prepare("INSERT INTO social_identities (name, created_at) VALUES (?1, ?2)")
-                .BindAll(*name, context_.Now())
-                .Run();
-            identity = db->LastInsertId();
+            auto st = db->Prepare(
+                "INSERT INTO social_identities (name, created_at) VALUES (?1, ?2) RETURNING id");
+            st.BindAll(*name, context_.Now());
+            if (st.Step()) identity = st.Int(0);
+            st.Run();
         }
         db->Prepare(
               "INSERT INTO social_tokens (token_hash, identity_id, created_at) VALUES (?1, ?2, ?3)")
@@ -150,7 +150,7 @@ void DevSocialNetwork::SignIn(const httplib::Request& req, httplib::Response& re
           {"name", *name}});
 }
 
-void DevSocialNetwork::Me(const httplib::Request& req, httplib::Response& res,
+void DevSocialNetwork::Me(const HttpRequest& req, HttpResponse& res,
                           std::string_view what, const std::string& baseUrl) {
     const auto token = Single(req, "access_token");
     std::optional<SocialIdentity> me;
@@ -191,11 +191,11 @@ void DevSocialNetwork::Me(const httplib::Request& req, httplib::Response& res,
     }
 }
 
-void DevSocialNetwork::Friends(const httplib::Request& req, httplib::Response& res,
+void DevSocialNetwork::Friends(const HttpRequest& req, HttpResponse& res,
                                const SocialIdentity& me, const std::string& baseUrl) {
     // ?limit=N (1..100, default 25) &after=CURSOR (the last id of the previous page).
     int limit = kDefaultPageSize;
-    if (req.has_param("limit")) {
+    if (req.HasParam("limit")) {
         const auto value = ParseInt(Single(req, "limit").value_or(""));
         if (!value || *value < 1 || *value > kMaxPageSize) {
             GraphError(res, 400, "limit must be a whole number from 1 to 100", 100);
@@ -204,7 +204,7 @@ void DevSocialNetwork::Friends(const httplib::Request& req, httplib::Response& r
         limit = static_cast<int>(*value);
     }
     std::int64_t after = 0;
-    if (req.has_param("after")) {
+    if (req.HasParam("after")) {
         const auto value = ParseInt(Single(req, "after").value_or(""));
         if (!value || *value < 0) {
             GraphError(res, 400, "after is not a cursor of this list", 100);
@@ -248,7 +248,7 @@ void DevSocialNetwork::Friends(const httplib::Request& req, httplib::Response& r
     Json(res, 200, body);
 }
 
-void DevSocialNetwork::Picture(const httplib::Request& req, httplib::Response& res,
+void DevSocialNetwork::Picture(const HttpRequest& req, HttpResponse& res,
                                std::int64_t socialId, const std::string& baseUrl) {
     std::optional<SocialIdentity> who;
     {
@@ -276,9 +276,9 @@ void DevSocialNetwork::Picture(const httplib::Request& req, httplib::Response& r
         return;
     }
     res.status = 200;
-    res.set_content(
-        PaintAvatar(socialId, who->name, size, jpeg ? AvatarFormat::Jpeg : AvatarFormat::Png),
-        jpeg ? "image/jpeg" : "image/png");
+    res.Set(PaintAvatar(socialId, who->name, size, jpeg ? AvatarFormat::Jpeg : AvatarFormat::Png),
+            jpeg ? "image/jpeg" : "image/png");
+    res.compressible = false;
 }
 
 }  // namespace quorvelle::server

@@ -6,10 +6,11 @@
 // plays has two friends who play and one who does not; those who do not play cannot sign in).
 // Any other identity is a friend of every other such identity and of three cast members, two
 // who play and one who does not. Routes under /social/ are installed on the HTTP server by
-// HttpFrontend.
+// HttpFrontend when the development services are on.
 #pragma once
 
 #include "server/Database.h"
+#include "server/HttpMessage.h"
 #include "server/ServerContext.h"
 
 #include <atomic>
@@ -18,11 +19,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace httplib {
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace quorvelle::server {
 
@@ -69,18 +65,18 @@ class DevSocialNetwork {
     static std::optional<SocialIdentity> Find(Database& db, std::int64_t socialId);
 
     // GET /social/signin?name=NAME
-    void SignIn(const httplib::Request& req, httplib::Response& res, const std::string& baseUrl);
+    void SignIn(const HttpRequest& req, HttpResponse& res, const std::string& baseUrl);
     // GET /social/graph/me[/picture|/permissions|/friends]; `what` is the part after "me".
-    void Me(const httplib::Request& req, httplib::Response& res, std::string_view what,
+    void Me(const HttpRequest& req, HttpResponse& res, std::string_view what,
             const std::string& baseUrl);
     // GET /social/graph/{id}/picture: the PNG (or its description with redirect=false).
-    void Picture(const httplib::Request& req, httplib::Response& res, std::int64_t socialId,
+    void Picture(const HttpRequest& req, HttpResponse& res, std::int64_t socialId,
                  const std::string& baseUrl);
 
   private:
     // Creates the cast's identities once per process (the same names always have the same ids).
     void EnsureCast();
-    void Friends(const httplib::Request& req, httplib::Response& res, const SocialIdentity& me,
+    void Friends(const HttpRequest& req, HttpResponse& res, const SocialIdentity& me,
                  const std::string& baseUrl);
 
     ServerContext& context_;

@@ -8,25 +8,24 @@
 #include "server/StoreReceipt.h"
 #include "server/Text.h"
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 namespace quorvelle::server {
 namespace {
 
-void Json(httplib::Response& res, int status, const nlohmann::json& body) {
+void Json(HttpResponse& res, int status, const nlohmann::json& body) {
     res.status = status;
-    res.set_content(Dump(body), "application/json");
+    res.Set(Dump(body), "application/json");
 }
 
 // A refusal the game's store layer reads: `reason` is one of its failure reasons.
-void Refuse(httplib::Response& res, int status, const char* reason, const std::string& message) {
+void Refuse(HttpResponse& res, int status, const char* reason, const std::string& message) {
     Json(res, status, {{"error", {{"reason", reason}, {"message", message}}}});
 }
 
-std::optional<std::string> Single(const httplib::Request& req, const char* key) {
-    if (req.get_param_value_count(key) != 1) return std::nullopt;
-    return req.get_param_value(key);
+std::optional<std::string> Single(const HttpRequest& req, const char* key) {
+    if (req.ParamCount(key) != 1) return std::nullopt;
+    return req.Param(key);
 }
 
 bool IsPlainId(const std::string& id) {
@@ -39,7 +38,7 @@ bool IsPlainId(const std::string& id) {
 }
 
 // The store user of a request (the installation that buys), or nullopt after a refusal.
-std::optional<std::string> User(const httplib::Request& req, httplib::Response& res) {
+std::optional<std::string> User(const HttpRequest& req, HttpResponse& res) {
     const auto user = Single(req, "user");
     if (!user || !IsPlainId(*user)) {
         Refuse(res, 400, "Unknown", "user must be one id of letters, digits, '-' or '_'");
@@ -55,7 +54,7 @@ nlohmann::json Sale(Statement& st) {
             {"receipt", st.Text(3)}};
 }
 
-void Products(ServerContext& context, httplib::Response& res) {
+void Products(ServerContext& context, HttpResponse& res) {
     nlohmann::json list = nlohmann::json::array();
     for (const StoreProduct& p : context.store.all())
         list.push_back({{"id", p.id},
@@ -66,7 +65,7 @@ void Products(ServerContext& context, httplib::Response& res) {
     Json(res, 200, {{"products", std::move(list)}});
 }
 
-void Purchase(ServerContext& context, const httplib::Request& req, httplib::Response& res) {
+void Purchase(ServerContext& context, const HttpRequest& req, HttpResponse& res) {
     const auto user = User(req, res);
     if (!user) return;
     const auto productId = Single(req, "product");
@@ -100,21 +99,21 @@ void Purchase(ServerContext& context, const httplib::Request& req, httplib::Resp
           {"receipt", text}});
 }
 
-void OpenSales(ServerContext& context, const httplib::Request& req, httplib::Response& res) {
+void OpenSales(ServerContext& context, const HttpRequest& req, HttpResponse& res) {
     const auto user = User(req, res);
     if (!user) return;
     nlohmann::json list = nlohmann::json::array();
     auto db = context.db->Acquire();
     auto st = db->Prepare(
         "SELECT transaction_id, product_id, account, receipt FROM store_sales WHERE store_user = "
-        "?1 AND consumed_at IS NULL ORDER BY created_at, rowid LIMIT ?2");
+        "?1 AND consumed_at IS NULL ORDER BY created_at, transaction_id LIMIT ?2");
     st.BindAll(*user, static_cast<std::int64_t>(kMaxOpenSalesListed));
     while (st.Step())
         list.push_back(Sale(st));
     Json(res, 200, {{"purchases", std::move(list)}});
 }
 
-void Consume(ServerContext& context, const httplib::Request& req, httplib::Response& res) {
+void Consume(ServerContext& context, const HttpRequest& req, HttpResponse& res) {
     const auto user = User(req, res);
     if (!user) return;
     const auto transaction = Single(req, "transaction");
@@ -141,18 +140,18 @@ void Consume(ServerContext& context, const httplib::Request& req, httplib::Respo
 
 }  // namespace
 
-void InstallDevStore(httplib::Server& http, ServerContext& context) {
-    auto route = [&http, &context](const char* path, auto handle) {
-        http.Get(path, [&context, handle](const httplib::Request& req, httplib::Response& res) {
+void InstallDevStore(const std::function<void(const char* path, DevRoute run)>& get,
+                     ServerContext& context) {
+    auto route = [&get, &context](const char* path, auto handle) {
+        get(path, [&context, handle](const HttpRequest& req, HttpResponse& res) {
             if (!context.devStoreSells)
                 return Refuse(res, 404, "PurchasingUnavailable",
                               "this server runs no development store");
             handle(context, req, res);
         });
     };
-    route("/store/products", [](ServerContext& c, const httplib::Request&, httplib::Response& res) {
-        Products(c, res);
-    });
+    route("/store/products",
+          [](ServerContext& c, const HttpRequest&, HttpResponse& res) { Products(c, res); });
     route("/store/purchase", Purchase);
     route("/store/purchases", OpenSales);
     route("/store/consume", Consume);

@@ -8,11 +8,14 @@
 #include "server/Schema.h"
 #include "server/ServerContext.h"
 #include "server/Text.h"
+#include "server/WorkerPool.h"
+
+#include <fstream>
+#include <sstream>
 
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
-#include <thread>
 
 #ifndef QUORVELLE_CONTENT_DIR
 #define QUORVELLE_CONTENT_DIR "content"
@@ -47,7 +50,41 @@ std::filesystem::path DefaultDataDir() {
     return std::filesystem::current_path() / "quorvelle-data";
 }
 
+// Pictures that an earlier server kept as files move into the store (once; the file goes).
+void ImportPictureFiles(DatabasePool& store, const std::filesystem::path& dir) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        const auto path = entry.path();
+        const auto id = ParseInt(path.stem().string());
+        if (path.extension() != ".png" || !id) continue;
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        const std::string png = bytes.str();
+        auto db = store.Acquire();
+        store.Write(db, [&](WriteTransaction& tx) {
+            db->Prepare(
+                  "INSERT INTO pictures (user_id, version, png) SELECT id, picture_version, ?2 "
+                  "FROM users WHERE id = ?1 ON CONFLICT (user_id) DO NOTHING")
+                .BindAll(*id, Blob{png})
+                .Run();
+            tx.Commit();
+        });
+        std::filesystem::remove(path, ec);
+    }
+}
+
 }  // namespace
+
+ServerSizing DeploymentSizing() {
+    ServerSizing sizing;
+    sizing.ioThreads = 0;  // one per usable core
+    sizing.workers = 64;
+    sizing.dbConnections = 72;
+    sizing.dbCacheKiB = 8192;
+    return sizing;
+}
 
 std::int64_t ServerContext::Now() const {
     return options.clock ? options.clock() : static_cast<std::int64_t>(std::time(nullptr));
@@ -58,12 +95,15 @@ struct EmbeddedServer::Impl {
     std::unique_ptr<ServerContext> context;
     std::unique_ptr<ApiDispatcher> api;
     std::unique_ptr<DevSocialNetwork> social;
+    std::unique_ptr<WorkerPool> workers;
     std::unique_ptr<HttpFrontend> http;
-    std::thread serving;
     bool running = false;
 
     void TearDown() {
+        // The workers go first: what they still run may answer through the front end.
+        if (workers) workers->Shutdown();
         http.reset();
+        workers.reset();
         api.reset();
         social.reset();
         context.reset();
@@ -110,15 +150,23 @@ bool EmbeddedServer::Start(std::string* error) {
         context->options = o;
         const auto dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
         context->dataDir = dataDir / "server";
-        context->picturesDir = context->dataDir / "pictures";
-        std::filesystem::create_directories(context->picturesDir);
+        context->picturesDir = context->dataDir / "pictures";  // earlier servers' pictures
+        std::filesystem::create_directories(context->dataDir);
 
-        // Connections open on demand; a busy server keeps about one per worker thread.
-        context->db = std::make_unique<DatabasePool>(context->dataDir / "quorvelle.sqlite", 64);
-        {
-            auto db = context->db->Acquire();
-            MigrateSchema(*db);
-        }
+        const ServerSizing& sizing = o.sizing;
+        const int workers = o.workers > 0 ? o.workers : std::max(1, sizing.workers);
+        StoreSettings store;
+        store.database = o.database;
+        store.sqliteFile = context->dataDir / "quorvelle.sqlite";
+        // Connections open on demand: one per worker and event thread at most, and a spare.
+        const int eventThreads = sizing.ioThreads > 0 ? sizing.ioThreads : UsableCores();
+        store.connections = static_cast<std::size_t>(
+            std::max(sizing.dbConnections, workers + eventThreads + 1));
+        store.cacheKiB = sizing.dbCacheKiB;
+        store.walCheckpointBytes = o.walCheckpointBytes;
+        context->db = OpenStore(store);
+        ImportPictureFiles(*context->db, context->picturesDir);
+        s.workers = std::make_unique<WorkerPool>(workers);
 
         std::vector<std::string> warnings;
         const auto puzzles = o.puzzlesDir.empty()
@@ -140,14 +188,16 @@ bool EmbeddedServer::Start(std::string* error) {
         context->storeKey = StoreKey::LoadOrCreate(keyFile, &created, error);
         if (!context->storeKey) return false;
         if (created && o.accessLog) LogLine("store key generated in " + keyFile.string());
-        context->devStoreSells = o.devStore == "on" || (o.devStore == "auto" && IsLoopback(host));
+        // A development service: "auto" sells only with the others on, and on loopback.
+        context->devStoreSells =
+            o.devStore == "on" || (o.devStore == "auto" && o.devServices && IsLoopback(host));
         if (!context->adNetwork.Load(o.adsDir, error)) return false;
         context->push.Open(*context->db);
 
         s.context = std::move(context);
         s.api = std::make_unique<ApiDispatcher>(*s.context);
         s.social = std::make_unique<DevSocialNetwork>(*s.context);
-        s.http = std::make_unique<HttpFrontend>(*s.context, *s.api, *s.social);
+        s.http = std::make_unique<HttpFrontend>(*s.context, *s.api, *s.social, *s.workers);
         if (!s.http->Bind(host, port, error)) {
             s.TearDown();
             return false;
@@ -158,24 +208,26 @@ bool EmbeddedServer::Start(std::string* error) {
         return false;
     }
 
-    s.serving = std::thread([http = s.http.get()] { http->Serve(); });
-    s.http->WaitUntilServing();
+    s.http->Start();
     s.running = true;
     if (o.accessLog)
         LogLine("quorvelle-server listening on " + s.http->baseUrl() + ", data folder " +
-                s.context->dataDir.parent_path().string());
+                s.context->dataDir.parent_path().string() + ", database " +
+                (o.database.empty() ? std::string("SQLite") : MaskDatabaseUrl(o.database)) +
+                (o.devServices ? ", development services on" : ""));
     return true;
 }
 
 void EmbeddedServer::Stop() {
     Impl& s = *impl_;
     if (!s.running) return;
+    // Waiting polls answer at once; requests in flight finish; then everything closes.
     s.context->push.Shutdown();
     s.http->Stop();
-    if (s.serving.joinable()) s.serving.join();
     s.TearDown();
     s.running = false;
     if (s.options.accessLog) LogLine("quorvelle-server stopped");
+    FlushLog();
 }
 
 int EmbeddedServer::Port() const {

@@ -11,6 +11,27 @@
 
 namespace quorvelle::server {
 
+// Threads, connections and caches. The defaults suit the embedded server of one player;
+// quorvelle-server starts from DeploymentSizing().
+struct ServerSizing {
+    int ioThreads = 1;       // event threads of the HTTP front end; 0 = one per usable core
+    int workers = 2;         // threads that run the requests which wait on the store
+    int dbConnections = 4;   // pooled store connections
+    int dbCacheKiB = 1024;   // SQLite page cache per connection
+};
+ServerSizing DeploymentSizing();
+
+// What the HTTP front end accepts from a client.
+struct HttpLimits {
+    int maxConnections = 10000;              // open connections; more are answered 503 and closed
+    std::size_t maxHeaderBytes = 16 * 1024;  // request line and header fields together (431)
+    int maxHeaderFields = 100;               // header fields (431)
+    std::size_t maxBodyBytes = 2 * 1024 * 1024;  // a body, chunked or not (413)
+    int requestSeconds = 10;                 // from a request's first byte to its last (408)
+    int idleSeconds = 75;                    // a keep-alive connection with no request
+    int drainMilliseconds = 1500;            // Stop() lets requests in flight finish this long
+};
+
 struct ServerOptions {                      // every field mirrors one flag of quorvelle-server
     std::string listen = "127.0.0.1:8080";  // HOST:PORT; port 0 = any free port
     std::filesystem::path dataDir;          // empty = $XDG_DATA_HOME/quorvelle (~/.local/share)
@@ -20,6 +41,12 @@ struct ServerOptions {                      // every field mirrors one flag of q
     int startCoins = 1000;
     std::string versionAndroid = "1.3.5", versionIos = "1.3.5";
     std::filesystem::path tlsCert, tlsKey;
+    std::string database;                 // "" = SQLite in the data folder; "postgresql://…"
+    bool devServices = false;             // /social/, /push/ and the other development services
+    int workers = 0;                      // --workers; 0 = sizing.workers
+    ServerSizing sizing;                  // not flags: the embedded server's defaults
+    HttpLimits limits;
+    std::int64_t walCheckpointBytes = 4 << 20;  // SQLite: the write-ahead log is kept below this
     std::function<std::int64_t()> clock;  // unix seconds; empty = system clock (tests inject)
     std::filesystem::path storeCatalog;   // empty = the shipped content/store.json
     std::filesystem::path storeKey;       // empty = <data>/server/store-key.pem (made if absent)

@@ -1,23 +1,17 @@
-// Routes and HTTP settings.
+// Routes, the API endpoint, the waiting polls and the access log.
 #include "server/HttpFrontend.h"
 
 #include "server/AccessLog.h"
 #include "server/DevStore.h"
-#include "server/ElasticThreadPool.h"
 #include "server/Envelope.h"
+#include "server/FormData.h"
 #include "server/Text.h"
 
-#include <httplib.h>
-
-#include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace quorvelle::server {
 namespace {
-
-thread_local std::chrono::steady_clock::time_point requestStart;
 
 bool ReadWhole(const std::filesystem::path& path, std::string* out) {
     std::ifstream in(path, std::ios::binary);
@@ -39,9 +33,9 @@ std::string MediaType(const std::string& name) {
     return "application/octet-stream";
 }
 
-void JsonError(httplib::Response& res, int status, const std::string& message) {
+void JsonError(HttpResponse& res, int status, const std::string& message) {
     res.status = status;
-    res.set_content(Dump({{"error", message}}), "application/json");
+    res.Set(Dump({{"error", message}}), "application/json");
 }
 
 bool IsHostHeader(const std::string& host) {
@@ -55,206 +49,332 @@ bool IsHostHeader(const std::string& host) {
     return true;
 }
 
-int EnvelopeCode(const httplib::Response& res) {
+int EnvelopeCode(std::string_view body) {
     static constexpr std::string_view kPrefix = "{\"responseCode\":";
-    const std::string_view body = res.body;
     if (!body.starts_with(kPrefix)) return -1;
     const auto end = body.find(',', kPrefix.size());
     const auto value = ParseInt(body.substr(kPrefix.size(), end - kPrefix.size()));
     return value ? static_cast<int>(*value) : -1;
 }
 
-}  // namespace
-
-void ConfigureHttpLayer(httplib::Server& server) {
-    server.new_task_queue = [] { return new ElasticThreadPool(4, 256); };
-    server.set_keep_alive_max_count(100000);
-    // Short enough that Stop() is not held up long by idle keep-alive connections.
-    server.set_keep_alive_timeout(2);
-    server.set_tcp_nodelay(true);
-    server.set_read_timeout(5);
-    server.set_write_timeout(5);
-    server.set_payload_max_length(HttpFrontend::kMaxBodyBytes);
+HttpResponse EnvelopeAnswer(std::string envelope) {
+    HttpResponse res;
+    res.envelopeCode = EnvelopeCode(envelope);
+    res.Set(std::move(envelope), "application/json");
+    return res;
 }
 
-HttpFrontend::HttpFrontend(ServerContext& context, ApiDispatcher& api, DevSocialNetwork& social)
-    : context_(context), api_(api), social_(social) {}
+}  // namespace
+
+// One waiting /push/poll. Lives on its connection's event thread: the worker only takes the
+// messages. Kept alive by its time-out; the push channel wakes it through a weak reference.
+struct HttpFrontend::Poll : std::enable_shared_from_this<Poll> {
+    HttpFrontend* frontend = nullptr;
+    std::shared_ptr<HttpExchange> exchange;
+    std::string token, address;
+    std::uint64_t waiter = 0;
+    bool looking = false;  // a take is on a worker
+    bool again = false;    // woken while looking
+    bool expired = false;
+    bool done = false;
+
+    void Look() {
+        if (done) return;
+        if (looking) {
+            again = true;
+            return;
+        }
+        looking = true;
+        auto self = shared_from_this();
+        const bool posted = frontend->workers_.Post([self] {
+            std::optional<std::vector<std::string>> taken;
+            try {
+                taken = self->frontend->context_.push.Take(*self->frontend->context_.db,
+                                                           self->token);
+            } catch (const std::exception& e) {
+                LogLine(std::string("server error: ") + e.what());
+                taken = std::vector<std::string>{};
+            }
+            self->exchange->Post([self, taken = std::move(taken)]() mutable {
+                self->Taken(std::move(taken));
+            });
+        });
+        if (!posted) Finish(200, "{\"messages\":[]}");
+    }
+
+    void Taken(std::optional<std::vector<std::string>> taken) {
+        looking = false;
+        if (done) return;
+        if (!taken) return Finish(400, Dump({{"error", "unknown push token"}}));
+        if (!taken->empty() || expired || frontend->context_.push.shuttingDown()) {
+            std::string body = "{\"messages\":[";
+            for (std::size_t i = 0; i < taken->size(); ++i) {
+                if (i) body += ',';
+                body += (*taken)[i];
+            }
+            body += "]}";
+            return Finish(200, std::move(body));
+        }
+        if (again) {
+            again = false;
+            Look();
+        }
+    }
+
+    void Expire() {
+        expired = true;
+        if (!looking) Finish(200, "{\"messages\":[]}");
+    }
+
+    void Finish(int status, std::string body) {
+        if (done) return;
+        done = true;
+        frontend->context_.push.StopWaiting(waiter);
+        frontend->context_.push.LeavePoll(address);
+        HttpResponse res;
+        res.status = status;
+        res.Set(std::move(body), "application/json");
+        exchange->Respond(std::move(res));
+    }
+};
+
+HttpFrontend::HttpFrontend(ServerContext& context, ApiDispatcher& api, DevSocialNetwork& social,
+                           WorkerPool& workers)
+    : context_(context), api_(api), social_(social), workers_(workers) {}
 
 HttpFrontend::~HttpFrontend() = default;
 
 bool HttpFrontend::Bind(const std::string& host, int port, std::string* error) {
-    if (!context_.options.tlsCert.empty()) {
-        http_ = std::make_unique<httplib::SSLServer>(context_.options.tlsCert.c_str(),
-                                                     context_.options.tlsKey.c_str());
-        scheme_ = "https";
-    } else {
-        http_ = std::make_unique<httplib::Server>();
-        scheme_ = "http";
-    }
-    if (!http_->is_valid()) {
-        *error = "cannot load the TLS certificate or key";
-        return false;
-    }
-    ConfigureHttpLayer(*http_);
-    Install();
-    if (port == 0) {
-        port_ = http_->bind_to_any_port(host);
-        if (port_ <= 0) {
-            *error = "cannot listen on " + host + ":0";
-            return false;
-        }
-    } else {
-        if (!http_->bind_to_port(host, port)) {
-            *error = "cannot listen on " + host + ":" + std::to_string(port);
-            return false;
-        }
-        port_ = port;
-    }
+    const ServerOptions& o = context_.options;
+    HttpServer::Settings settings;
+    settings.limits = o.limits;
+    settings.ioThreads = o.sizing.ioThreads;
+    settings.tlsCert = o.tlsCert;
+    settings.tlsKey = o.tlsKey;
+    if (o.accessLog)
+        settings.log = [](const AccessRecord& r) {
+            LogLine(AccessLine(r.remote, r.method, r.target, r.status, r.envelopeCode,
+                               r.milliseconds));
+        };
+    http_ = std::make_unique<HttpServer>(
+        std::move(settings), [this](const std::shared_ptr<HttpExchange>& e) { Handle(e); });
+    if (!http_->Bind(host, port, error)) return false;
+    scheme_ = http_->tls() ? "https" : "http";
+    port_ = http_->port();
     wildcard_ = host == "0.0.0.0" || host == "::" || host.empty();
     const std::string shown = wildcard_                             ? std::string("127.0.0.1")
                               : host.find(':') != std::string::npos ? "[" + host + "]"
                                                                     : host;
     baseUrl_ = scheme_ + "://" + shown + ":" + std::to_string(port_);
+    Install();
     return true;
 }
 
-void HttpFrontend::Serve() {
-    http_->listen_after_bind();
-}
-
-void HttpFrontend::WaitUntilServing() {
-    for (int i = 0; i < 5000 && !http_->is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+void HttpFrontend::Start() {
+    http_->Start();
 }
 
 void HttpFrontend::Stop() {
-    if (http_) http_->stop();
+    if (http_) http_->Stop();
 }
 
-std::string HttpFrontend::BaseUrlFor(const httplib::Request& req) const {
+std::string HttpFrontend::BaseUrlFor(const HttpRequest& req) const {
     if (!wildcard_) return baseUrl_;
-    const std::string host = req.get_header_value("Host");
-    return IsHostHeader(host) ? scheme_ + "://" + host : baseUrl_;
+    const std::string* host = req.Header("host");
+    return host && IsHostHeader(*host) ? scheme_ + "://" + *host : baseUrl_;
+}
+
+void HttpFrontend::Add(const char* method, const char* pattern, Run run) {
+    routes_.push_back(Route{method, std::regex(pattern), std::move(run)});
+}
+
+void HttpFrontend::OnWorker(const std::shared_ptr<HttpExchange>& exchange, Run run) {
+    const bool posted = workers_.Post([exchange, run = std::move(run)] {
+        HttpResponse res;
+        try {
+            run(exchange->request(), res);
+        } catch (const std::exception& e) {
+            LogLine(std::string("server error: ") + e.what());
+            res = HttpResponse{};
+            JsonError(res, 500, "server error");
+        }
+        exchange->Respond(std::move(res));
+    });
+    if (!posted) {
+        HttpResponse res;
+        JsonError(res, 503, "the server is stopping");
+        exchange->Respond(std::move(res));
+    }
+}
+
+void HttpFrontend::Handle(const std::shared_ptr<HttpExchange>& exchange) {
+    HttpRequest& req = exchange->request();
+    ParseUrlEncoded(req.query, req.params);
+    if (req.path == kApiPath && (req.method == "GET" || req.method == "POST")) return Api(exchange);
+    if (req.path == "/push/poll" && req.method == "GET" && context_.options.devServices)
+        return StartPoll(exchange);
+    for (const auto& route : routes_) {
+        if (route.method != req.method) continue;
+        std::smatch m;
+        if (!std::regex_match(req.path, m, route.pattern)) continue;
+        for (const auto& part : m)
+            req.matches.push_back(part.str());
+        return OnWorker(exchange, route.run);
+    }
+    HttpResponse res;
+    JsonError(res, 404, "not found");
+    exchange->Respond(std::move(res));
+}
+
+void HttpFrontend::Api(const std::shared_ptr<HttpExchange>& exchange) {
+    HttpRequest& req = exchange->request();
+    auto request = std::make_shared<ApiRequest>();
+    for (auto& [key, value] : req.params)
+        request->Add(key, value);
+    if (req.method == "POST") {
+        const std::string* type = req.Header("content-type");
+        const std::string contentType = type ? *type : "";
+        std::vector<MultipartPart> parts;
+        if (ParseMultipart(contentType, req.body, parts)) {
+            for (auto& part : parts) {
+                if (part.filename.empty() && part.name != "profile_picture")
+                    request->Add(std::move(part.name), std::move(part.content));
+                else
+                    request->AddFile(std::move(part.name), std::move(part.content));
+            }
+        } else if (contentType.rfind("multipart/", 0) == 0) {
+            HttpResponse res;
+            JsonError(res, 400, "the multipart form cannot be read");
+            return exchange->Respond(std::move(res));
+        } else if (contentType.rfind("application/x-www-form-urlencoded", 0) == 0) {
+            FormPairs pairs;
+            ParseUrlEncoded(req.body, pairs);
+            for (auto& [key, value] : pairs)
+                request->Add(std::move(key), std::move(value));
+        }
+    }
+    if (request->empty()) {
+        // The client's connectivity probe.
+        return exchange->Respond(
+            EnvelopeAnswer(SuccessEnvelope(Reply({{"status", "ok"}}, "Quorvelle API"))));
+    }
+    const std::string baseUrl = BaseUrlFor(req);
+    const std::string* method = request->Find("methodName");
+    if (context_.db->FastReads() && method && api_.IsReadOnly(*method))
+        return exchange->Respond(EnvelopeAnswer(api_.Handle(*request, baseUrl)));
+    const bool posted = workers_.Post([this, exchange, request, baseUrl] {
+        exchange->Respond(EnvelopeAnswer(api_.Handle(*request, baseUrl)));
+    });
+    if (!posted) exchange->Respond(EnvelopeAnswer(FailureEnvelope(11, "the server is stopping")));
+}
+
+void HttpFrontend::StartPoll(const std::shared_ptr<HttpExchange>& exchange) {
+    HttpRequest& req = exchange->request();
+    HttpResponse res;
+    if (req.ParamCount("token") != 1) {
+        JsonError(res, 400, "token is needed");
+        return exchange->Respond(std::move(res));
+    }
+    std::int64_t seconds = PushChannel::kMaxPollSeconds;
+    if (req.HasParam("timeout")) {
+        const auto value =
+            req.ParamCount("timeout") == 1 ? ParseInt(req.Param("timeout")) : std::nullopt;
+        if (!value || *value < 0) {
+            JsonError(res, 400, "timeout is not a number");
+            return exchange->Respond(std::move(res));
+        }
+        seconds = std::min<std::int64_t>(*value, PushChannel::kMaxPollSeconds);
+    }
+    const std::string token = req.Param("token");
+    if (!PushChannel::IsWellFormed(token)) {
+        JsonError(res, 400, "unknown push token");
+        return exchange->Respond(std::move(res));
+    }
+    if (!context_.push.EnterPoll(req.remoteAddress)) {
+        JsonError(res, 429, "too many waiting polls from this address");
+        return exchange->Respond(std::move(res));
+    }
+    auto poll = std::make_shared<Poll>();
+    poll->frontend = this;
+    poll->exchange = exchange;
+    poll->token = token;
+    poll->address = req.remoteAddress;
+    std::weak_ptr<Poll> weak = poll;
+    poll->waiter = context_.push.Wait(token, [weak] {
+        if (auto p = weak.lock()) p->exchange->Post([p] { p->Look(); });
+    });
+    if (poll->waiter == 0) return poll->Finish(200, "{\"messages\":[]}");
+    exchange->After(std::chrono::seconds(seconds), [poll] { poll->Expire(); });
+    poll->Look();
 }
 
 void HttpFrontend::Install() {
-    auto& http = *http_;
-
-    auto api = [this](const httplib::Request& req, httplib::Response& res) {
-        ApiRequest request;
-        for (const auto& [key, value] : req.params)
-            request.Add(key, value);
-        for (const auto& [key, part] : req.files) {
-            if (part.filename.empty() && key != "profile_picture")
-                request.Add(key, part.content);
-            else
-                request.AddFile(key, part.content);
+    Add("GET", R"(/pictures/(\d{1,12})\.png)", [this](HttpRequest& req, HttpResponse& res) {
+        const auto id = ParseInt(req.matches[1]);
+        std::string png;
+        {
+            auto db = context_.db->Acquire();
+            auto st = db->Prepare("SELECT png FROM pictures WHERE user_id = ?1");
+            st.BindAll(id.value_or(0));
+            if (st.Step()) png = st.Bytes(0);
         }
-        if (request.empty()) {
-            // The client's connectivity probe.
-            res.set_content(SuccessEnvelope(Reply({{"status", "ok"}}, "Quorvelle API")),
-                            "application/json");
-            return;
+        if (png.empty()) return JsonError(res, 404, "no such picture");
+        res.Set(std::move(png), "image/png");
+        res.compressible = false;
+    });
+
+    Add("GET", R"(/ads/([A-Za-z0-9._-]{1,128}))", [this](HttpRequest& req, HttpResponse& res) {
+        const std::string& name = req.matches[1];
+        const auto path = context_.ads.MediaPath(name);
+        std::string bytes;
+        if (!path || !ReadWhole(*path, &bytes)) return JsonError(res, 404, "no such ad media");
+        if (context_.adNetwork.NextMediaBroken()) bytes = DevAdNetwork::Broken(bytes);
+        res.Set(std::move(bytes), MediaType(name));
+        res.compressible = false;
+    });
+
+    // For a load balancer: 200 while this process serves and reaches its store, 503 while it
+    // drains or when the store does not answer.
+    Add("GET", "/health", [this](HttpRequest&, HttpResponse& res) {
+        if (http_->draining()) return JsonError(res, 503, "draining");
+        try {
+            auto db = context_.db->Acquire();
+            db->Prepare("SELECT 1").Run();
+        } catch (const std::exception& e) {
+            return JsonError(res, 503, std::string("store unavailable: ") + e.what());
         }
-        res.set_content(api_.Handle(request, BaseUrlFor(req)), "application/json");
-    };
-    http.Get(R"(/QUORVELLE/API/V2/rest\.php)", api);
-    http.Post(R"(/QUORVELLE/API/V2/rest\.php)", api);
+        res.Set(R"({"status":"ok"})", "application/json");
+    });
 
-    http.Get(R"(/pictures/(\d{1,12})\.png)",
-             [this](const httplib::Request& req, httplib::Response& res) {
-                 std::string bytes;
-                 const auto path = context_.picturesDir / (std::string(req.matches[1]) + ".png");
-                 if (!ReadWhole(path, &bytes)) return JsonError(res, 404, "no such picture");
-                 res.set_content(std::move(bytes), "image/png");
-             });
+    // The development store refuses to sell unless the settings let it (see DevStore.h).
+    InstallDevStore(
+        [this](const char* path, DevRoute run) {
+            Add("GET", path, [run = std::move(run)](HttpRequest& req, HttpResponse& res) {
+                run(req, res);
+            });
+        },
+        context_);
 
-    http.Get(R"(/ads/([A-Za-z0-9._-]{1,128}))",
-             [this](const httplib::Request& req, httplib::Response& res) {
-                 const std::string name = req.matches[1];
-                 const auto path = context_.ads.MediaPath(name);
-                 std::string bytes;
-                 if (!path || !ReadWhole(*path, &bytes))
-                     return JsonError(res, 404, "no such ad media");
-                 if (context_.adNetwork.NextMediaBroken()) bytes = DevAdNetwork::Broken(bytes);
-                 res.set_content(std::move(bytes), MediaType(name));
-             });
+    if (!context_.options.devServices) return;
 
-    http.Get("/social/signin", [this](const httplib::Request& req, httplib::Response& res) {
+    InstallDevAdNetwork();
+
+    Add("GET", "/social/signin", [this](HttpRequest& req, HttpResponse& res) {
         social_.SignIn(req, res, BaseUrlFor(req));
     });
-    http.Get(R"(/social/graph/me(/picture|/permissions|/friends)?)",
-             [this](const httplib::Request& req, httplib::Response& res) {
-                 social_.Me(req, res, std::string(req.matches[1]), BaseUrlFor(req));
-             });
-    http.Get(R"(/social/graph/(\d{1,18})/picture)",
-             [this](const httplib::Request& req, httplib::Response& res) {
-                 const auto id = ParseInt(std::string(req.matches[1]));
-                 social_.Picture(req, res, id.value_or(0), BaseUrlFor(req));
-             });
-
-    InstallDevAdNetwork(http);
-
-    http.Get("/push/register", [this](const httplib::Request&, httplib::Response& res) {
-        res.set_content(Dump({{"token", context_.push.Register(*context_.db, context_.Now())}}),
-                        "application/json");
-    });
-    http.Get("/push/poll", [this](const httplib::Request& req, httplib::Response& res) {
-        if (req.get_param_value_count("token") != 1) return JsonError(res, 400, "token is needed");
-        std::int64_t seconds = PushChannel::kMaxPollSeconds;
-        if (req.has_param("timeout")) {
-            const auto value = req.get_param_value_count("timeout") == 1
-                                   ? ParseInt(req.get_param_value("timeout"))
-                                   : std::nullopt;
-            if (!value || *value < 0) return JsonError(res, 400, "timeout is not a number");
-            seconds = std::min<std::int64_t>(*value, PushChannel::kMaxPollSeconds);
-        }
-        const auto messages =
-            context_.push.Poll(req.get_param_value("token"), std::chrono::seconds(seconds));
-        if (!messages) return JsonError(res, 400, "unknown push token");
-        res.set_content(Dump({{"messages", *messages}}), "application/json");
-    });
-
-    InstallDevStore(http, context_);
-
-    http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-        requestStart = std::chrono::steady_clock::now();
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-    http.set_error_handler(
-        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-            JsonError(res, res.status,
-                      res.status == 404   ? "not found"
-                      : res.status == 413 ? "request too large"
-                                          : "bad request");
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-    http.set_exception_handler(
-        [](const httplib::Request& req, httplib::Response& res, std::exception_ptr error) {
-            std::string what = "unknown";
-            try {
-                if (error) std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                what = e.what();
-            } catch (...) {
-            }
-            LogLine("server error: " + what);
-            if (req.path == kApiPath) {
-                res.status = 200;
-                res.set_content(FailureEnvelope(11, "server error"), "application/json");
-            } else {
-                JsonError(res, 500, "server error");
-            }
+    Add("GET", R"(/social/graph/me(/picture|/permissions|/friends)?)",
+        [this](HttpRequest& req, HttpResponse& res) {
+            social_.Me(req, res, req.matches[1], BaseUrlFor(req));
         });
-    if (context_.options.accessLog) {
-        http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-            const auto elapsed = std::chrono::steady_clock::now() - requestStart;
-            LogLine(AccessLine(req.remote_addr, req.method, req.target, res.status,
-                               EnvelopeCode(res),
-                               std::chrono::duration<double, std::milli>(elapsed).count()));
-        });
-    }
+    Add("GET", R"(/social/graph/(\d{1,18})/picture)", [this](HttpRequest& req, HttpResponse& res) {
+        const auto id = ParseInt(req.matches[1]);
+        social_.Picture(req, res, id.value_or(0), BaseUrlFor(req));
+    });
+
+    Add("GET", "/push/register", [this](HttpRequest&, HttpResponse& res) {
+        res.Set(Dump({{"token", context_.push.Register(*context_.db, context_.Now())}}),
+                "application/json");
+    });
 }
 
 }  // namespace quorvelle::server

@@ -33,21 +33,26 @@ void NotificationService::Create(WriteTransaction& tx, std::int64_t userId, int 
                                  const std::string& otherName, std::int64_t now) {
     const std::string message = MessageText(type, otherName);
     Database& db = tx.db();
-    db.Prepare(
-          "INSERT INTO notifications (user_id, type, challenge_id, other_user_id, message, "
-          "created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
-        .BindAll(userId, type, challengeId, otherUserId, message, now)
-        .Run();
-    const std::int64_t id = db.LastInsertId();
+    std::int64_t id = 0;
+    {
+        auto st = db.Prepare(
+            "INSERT INTO notifications (user_id, type, challenge_id, other_user_id, message, "
+            "created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6) RETURNING id");
+        st.BindAll(userId, type, challengeId, otherUserId, message, now);
+        if (st.Step()) id = st.Int(0);
+        st.Run();
+    }
 
+    // The push channel is a development service: without it nothing is queued.
+    if (!context_.options.devServices) return;
     std::string token;
     {
         auto st = db.Prepare("SELECT android_token FROM users WHERE id = ?1");
         st.BindAll(userId);
         if (st.Step()) token = st.Text(0);
     }
-    if (token.empty() || !context_.push.IsRegistered(token)) return;
-    nlohmann::json push = {
+    if (token.empty() || !PushChannel::IsRegistered(db, token)) return;
+    const nlohmann::json push = {
         {"data",
          {{"notification_type", std::to_string(type)},
           {"notification_id", std::to_string(id)},
@@ -55,9 +60,7 @@ void NotificationService::Create(WriteTransaction& tx, std::int64_t userId, int 
         {"title", "Quorvelle"},
         {"body", message},
     };
-    tx.AfterCommit([this, token, push = std::move(push)]() mutable {
-        context_.push.Queue(token, std::move(push));
-    });
+    context_.push.Queue(tx, token, push, now);
 }
 
 ApiReply NotificationService::Get(const ApiCall& call) {

@@ -51,12 +51,15 @@ ApiReply ProgressService::Save(const ApiCall& call) {
                 throw ApiError{code::kInvalid,
                                "memory mode needs the level completed in normal mode"};
         }
-        db->Prepare(
-              "INSERT INTO progress (user_id, topic_id, mode, level, completed_at) "
-              "VALUES (?1, ?2, ?3, ?4, ?5)")
-            .BindAll(call.userId, topic, mode, level, call.now)
-            .Run();
-        const std::int64_t id = db->LastInsertId();
+        std::int64_t id = 0;
+        {
+            auto st = db->Prepare(
+                "INSERT INTO progress (user_id, topic_id, mode, level, completed_at) "
+                "VALUES (?1, ?2, ?3, ?4, ?5) RETURNING id");
+            st.BindAll(call.userId, topic, mode, level, call.now);
+            if (st.Step()) id = st.Int(0);
+            st.Run();
+        }
         const bool bonus = mode == 0 && level % kBonusEvery == 0;
         db->Prepare(
               "UPDATE users SET levels_completed = levels_completed + 1, "

@@ -1,17 +1,30 @@
-// Push token registry and message queues.
+// Push token registry, the shared message queue and the waiting polls.
 #include "server/PushChannel.h"
 
 #include "server/Crypto.h"
+#include "server/Envelope.h"
+
+#include <algorithm>
 
 namespace quorvelle::server {
+namespace {
+
+constexpr const char* kChannel = "push";
+
+}  // namespace
 
 void PushChannel::Open(DatabasePool& pool) {
-    auto db = pool.Acquire();
-    auto st = db->Prepare("SELECT token FROM push_tokens");
-    std::lock_guard lock(mutex_);
-    shutdown_ = false;
-    while (st.Step())
-        queues_.try_emplace(st.Text(0));
+    {
+        std::lock_guard lock(mutex_);
+        shutdown_ = false;
+    }
+    pool.Listen(kChannel, [this](const std::string& token) { Wake(token); });
+}
+
+bool PushChannel::IsWellFormed(const std::string& token) {
+    if (token.empty() || token.size() > 64) return false;
+    return std::all_of(token.begin(), token.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 std::string PushChannel::Register(DatabasePool& pool, std::int64_t now) {
@@ -24,49 +37,116 @@ std::string PushChannel::Register(DatabasePool& pool, std::int64_t now) {
             .Run();
         tx.Commit();
     });
-    std::lock_guard lock(mutex_);
-    queues_.try_emplace(token);
     return token;
 }
 
-bool PushChannel::IsRegistered(const std::string& token) const {
-    std::lock_guard lock(mutex_);
-    return queues_.count(token) != 0;
+bool PushChannel::IsRegistered(Database& db, const std::string& token) {
+    if (!IsWellFormed(token)) return false;
+    auto st = db.Prepare("SELECT 1 FROM push_tokens WHERE token = ?1");
+    st.BindAll(token);
+    return st.Step();
 }
 
-void PushChannel::Queue(const std::string& token, nlohmann::json message) {
+void PushChannel::Queue(WriteTransaction& tx, const std::string& token,
+                        const nlohmann::json& message, std::int64_t now) {
+    Database& db = tx.db();
+    db.Prepare("INSERT INTO push_messages (token, body, created_at) VALUES (?1, ?2, ?3)")
+        .BindAll(token, Dump(message), now)
+        .Run();
+    db.Prepare(
+          "DELETE FROM push_messages WHERE token = ?1 AND id NOT IN "
+          "(SELECT id FROM push_messages WHERE token = ?1 ORDER BY id DESC LIMIT ?2)")
+        .BindAll(token, static_cast<std::int64_t>(kMaxQueued))
+        .Run();
+    tx.Notify(kChannel, token);
+}
+
+std::optional<std::vector<std::string>> PushChannel::Take(DatabasePool& pool,
+                                                          const std::string& token) {
+    auto db = pool.Acquire();
+    if (!IsRegistered(*db, token)) return std::nullopt;
     {
-        std::lock_guard lock(mutex_);
-        auto it = queues_.find(token);
-        if (it == queues_.end()) return;
-        it->second.push_back(std::move(message));
-        while (it->second.size() > kMaxQueued)
-            it->second.pop_front();
+        auto st = db->Prepare("SELECT 1 FROM push_messages WHERE token = ?1 LIMIT 1");
+        st.BindAll(token);
+        if (!st.Step()) return std::vector<std::string>{};
     }
-    arrived_.notify_all();
-}
-
-std::optional<std::vector<nlohmann::json>> PushChannel::Poll(const std::string& token,
-                                                             std::chrono::milliseconds timeout) {
-    std::unique_lock lock(mutex_);
-    auto it = queues_.find(token);
-    if (it == queues_.end()) return std::nullopt;
-    // Entries are never erased and references into an unordered_map survive rehashing, so the
-    // queue stays valid across the wait.
-    auto& queue = it->second;
-    arrived_.wait_for(lock, timeout, [&] { return shutdown_ || !queue.empty(); });
-    std::vector<nlohmann::json> out(std::make_move_iterator(queue.begin()),
-                                    std::make_move_iterator(queue.end()));
-    queue.clear();
+    std::vector<std::pair<std::int64_t, std::string>> taken;
+    pool.Write(db, [&](WriteTransaction& tx) {
+        taken.clear();
+        auto st = tx.db().Prepare("DELETE FROM push_messages WHERE token = ?1 RETURNING id, body");
+        st.BindAll(token);
+        while (st.Step())
+            taken.emplace_back(st.Int(0), st.Text(1));
+        tx.Commit();
+    });
+    std::sort(taken.begin(), taken.end());
+    std::vector<std::string> out;
+    out.reserve(taken.size());
+    for (auto& [id, body] : taken)
+        out.push_back(std::move(body));
     return out;
 }
 
-void PushChannel::Shutdown() {
-    {
-        std::lock_guard lock(mutex_);
-        shutdown_ = true;
+std::uint64_t PushChannel::Wait(const std::string& token, std::function<void()> wake) {
+    std::lock_guard lock(mutex_);
+    if (shutdown_) return 0;
+    const std::uint64_t id = nextWaiter_++;
+    waiters_.emplace(id, Waiter{token, std::move(wake)});
+    byToken_.emplace(token, id);
+    return id;
+}
+
+void PushChannel::StopWaiting(std::uint64_t id) {
+    std::lock_guard lock(mutex_);
+    const auto it = waiters_.find(id);
+    if (it == waiters_.end()) return;
+    const auto [first, last] = byToken_.equal_range(it->second.token);
+    for (auto t = first; t != last; ++t)
+        if (t->second == id) {
+            byToken_.erase(t);
+            break;
+        }
+    waiters_.erase(it);
+}
+
+void PushChannel::Wake(const std::string& token) {
+    std::lock_guard lock(mutex_);
+    if (token.empty()) {
+        // Events may have been missed: every poll looks again.
+        for (auto& [id, waiter] : waiters_)
+            waiter.wake();
+        return;
     }
-    arrived_.notify_all();
+    const auto [first, last] = byToken_.equal_range(token);
+    for (auto it = first; it != last; ++it)
+        waiters_.at(it->second).wake();
+}
+
+bool PushChannel::EnterPoll(const std::string& address) {
+    std::lock_guard lock(mutex_);
+    int& count = pollsByAddress_[address];
+    if (count >= kMaxPollsPerAddress) return false;
+    ++count;
+    return true;
+}
+
+void PushChannel::LeavePoll(const std::string& address) {
+    std::lock_guard lock(mutex_);
+    const auto it = pollsByAddress_.find(address);
+    if (it == pollsByAddress_.end()) return;
+    if (--it->second <= 0) pollsByAddress_.erase(it);
+}
+
+bool PushChannel::shuttingDown() const {
+    std::lock_guard lock(mutex_);
+    return shutdown_;
+}
+
+void PushChannel::Shutdown() {
+    std::lock_guard lock(mutex_);
+    shutdown_ = true;
+    for (auto& [id, waiter] : waiters_)
+        waiter.wake();
 }
 
 }  // namespace quorvelle::server

@@ -14,6 +14,7 @@ struct Flag {
     const char* env;
     const char* value;  // placeholder shown by --help
     const char* help;
+    bool toggle = false;  // takes no value ("--dev-services"; "=0" turns it off)
 };
 
 constexpr Flag kFlags[] = {
@@ -36,7 +37,24 @@ constexpr Flag kFlags[] = {
      "store receipt key, Ed25519 PEM (default <data>/server/store-key.pem, made if absent)"},
     {"dev-store", "QUORVELLE_DEV_STORE", "on|off|auto",
      "serve the development store (default auto: on loopback addresses only)"},
+    {"database", "QUORVELLE_DATABASE", "URL",
+     "postgresql://… for PostgreSQL (default SQLite in the data folder)"},
+    {"dev-services", "QUORVELLE_DEV_SERVICES", "",
+     "serve the development social network, push channel, store and ad network (env: 1)", true},
+    {"workers", "QUORVELLE_WORKERS", "N", "threads for requests that wait on the store (64)"},
 };
+
+bool ParseToggle(const std::string& value, bool* out) {
+    if (value == "1" || value == "true" || value == "yes" || value == "on") {
+        *out = true;
+        return true;
+    }
+    if (value == "0" || value == "false" || value == "no" || value == "off") {
+        *out = false;
+        return true;
+    }
+    return false;
+}
 
 bool Apply(ServerOptions& options, std::string_view name, const std::string& value,
            std::string* error) {
@@ -79,6 +97,20 @@ bool Apply(ServerOptions& options, std::string_view name, const std::string& val
             return false;
         }
         options.devStore = value;
+    } else if (name == "database") {
+        options.database = value;
+    } else if (name == "dev-services") {
+        if (!ParseToggle(value, &options.devServices)) {
+            *error = "--dev-services takes no value, or 1/0";
+            return false;
+        }
+    } else if (name == "workers") {
+        const auto n = ParseInt(value);
+        if (!n || *n < 1 || *n > 1024) {
+            *error = "--workers needs a whole number from 1 to 1024";
+            return false;
+        }
+        options.workers = static_cast<int>(*n);
     }
     return true;
 }
@@ -98,10 +130,10 @@ std::string UsageText() {
         "                        [--app-key KEY] [--start-coins N] [--version-android V]\n"
         "                        [--version-ios V] [--tls-cert FILE --tls-key FILE]\n"
         "                        [--store-catalog FILE] [--store-key FILE] [--dev-store "
-        "on|off|auto]"
-        "\n\n";
+        "on|off|auto]\n"
+        "                        [--database URL] [--dev-services] [--workers N]\n\n";
     for (const auto& flag : kFlags) {
-        std::string left = std::string("  --") + flag.name + " " + flag.value;
+        std::string left = std::string("  --") + flag.name + (flag.toggle ? "" : " ") + flag.value;
         if (left.size() < 28) left.resize(28, ' ');
         text += left + " " + flag.help + "; env " + flag.env + "\n";
     }
@@ -114,6 +146,7 @@ ServerOptions ParseOptions(int argc, char** argv, std::string* error) {
     if (!error) error = &ignored;
     error->clear();
     ServerOptions options;
+    options.sizing = DeploymentSizing();
     for (const auto& flag : kFlags)
         if (const char* value = std::getenv(flag.env))
             if (!Apply(options, flag.name, value, error)) return ServerOptions{};
@@ -137,6 +170,8 @@ ServerOptions ParseOptions(int argc, char** argv, std::string* error) {
         }
         if (eq != std::string_view::npos) {
             value = std::string(arg.substr(eq + 1));
+        } else if (flag->toggle) {
+            value = "1";
         } else if (i + 1 < argc) {
             value = argv[++i];
         } else {

@@ -53,12 +53,15 @@ ApiReply WalletService::AddMoney(const ApiCall& call) {
             st.BindAll(call.userId, dayStart);
             if (st.Step()) throw ApiError{code::kTransferLimit, "one transfer per day"};
         }
-        db->Prepare(
-              "INSERT INTO wallet_transfers (user_id, coins, amount, email, mobile, type, status, "
-              "created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, 'ACCEPTED', ?7)")
-            .BindAll(call.userId, tier.coins, tier.rupees, email, mobile, type, call.now)
-            .Run();
-        const std::int64_t id = db->LastInsertId();
+        std::int64_t id = 0;
+        {
+            auto st = db->Prepare(
+                "INSERT INTO wallet_transfers (user_id, coins, amount, email, mobile, type, "
+                "status, created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, 'ACCEPTED', ?7) RETURNING id");
+            st.BindAll(call.userId, tier.coins, tier.rupees, email, mobile, type, call.now);
+            if (st.Step()) id = st.Int(0);
+            st.Run();
+        }
         const auto balance =
             MoveCoins(*db, call.userId, -tier.coins, ledger_kind::kWallet, call.now);
         if (!balance) throw ApiError{code::kNotEnoughCoins, "not enough coins"};

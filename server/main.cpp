@@ -1,6 +1,9 @@
 // quorvelle-server: the reference backend for a deployment. Runs until SIGTERM or SIGINT, then
-// stops gracefully (in-flight requests finish, the database closes cleanly).
+// drains (no new connections, requests in flight finish, at most a couple of seconds) and
+// closes the database cleanly.
 #include "server/EmbeddedServer.h"
+
+#include <sys/resource.h>
 
 #include <csignal>
 #include <cstdio>
@@ -17,6 +20,13 @@ int main(int argc, char** argv) {
     if (!error.empty()) {
         std::fprintf(stderr, "quorvelle-server: %s\n", error.c_str());
         return 2;
+    }
+
+    // Every connection is a file descriptor: allow as many as the system lets this user have.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
     }
 
     // Block the stop signals in every thread; this one waits for them below.

@@ -1,12 +1,14 @@
 // libFuzzer target for the server's handling of outside input: the input is read as an API
-// query (pairs split on '&' and '=', percent-decoded) and run through the dispatcher against a
+// query (the server's own URL-encoded form parser) and run through the dispatcher against a
 // real database, half of the time with a live session; the same bytes also go through the
-// number, UTF-8, PNG, log-masking and content parsers. Any crash, sanitizer report or server
+// number, UTF-8, PNG (signature check and the decode and re-encode of uploads), multipart,
+// log-masking and content parsers. Any crash, sanitizer report or server
 // error answer (code 11) is a finding.
 #include "server/AccessLog.h"
 #include "server/ApiDispatcher.h"
 #include "server/AvatarPainter.h"
-#include "server/Schema.h"
+#include "server/FormData.h"
+#include "server/PictureCodec.h"
 #include "server/Text.h"
 
 #include <nlohmann/json.hpp>
@@ -20,26 +22,6 @@ namespace qs = quorvelle::server;
 
 namespace {
 
-std::string Decode(std::string_view text) {
-    auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 &&
-            hex(text[i + 2]) >= 0) {
-            out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i] == '+' ? ' ' : text[i];
-        }
-    }
-    return out;
-}
-
 struct Harness {
     std::filesystem::path dir;
     qs::ServerContext context;
@@ -52,13 +34,13 @@ struct Harness {
         context.options.clock = [] { return std::int64_t{1700000000}; };
         context.options.accessLog = false;
         context.dataDir = dir / "server";
+        context.options.devServices = true;
         context.picturesDir = context.dataDir / "pictures";
-        std::filesystem::create_directories(context.picturesDir);
-        context.db = std::make_unique<qs::DatabasePool>(context.dataDir / "fuzz.sqlite", 4);
-        {
-            auto db = context.db->Acquire();
-            qs::MigrateSchema(*db);
-        }
+        std::filesystem::create_directories(context.dataDir);
+        qs::StoreSettings store;
+        store.sqliteFile = context.dataDir / "fuzz.sqlite";
+        store.connections = 4;
+        context.db = qs::OpenStore(store);
         context.catalog = qs::PuzzleCatalog::Load(QUORVELLE_FIXTURE_PUZZLES, nullptr);
         context.push.Open(*context.db);
         // Receipts reach the signature check and the catalogue (the corpus has one).
@@ -102,6 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)qs::PuzzleCatalog::CountPuzzles(input);
     (void)qs::PuzzleCatalog::BonusMaxScoreOf(input);
     (void)qs::LooksLikePng(input);
+    (void)qs::CleanPicture(input, nullptr);
+    std::vector<qs::MultipartPart> parts;
+    (void)qs::ParseMultipart("multipart/form-data; boundary=XyZ", input, parts);
+    (void)qs::ParseMultipart(input.substr(0, input.find('\n')), input, parts);
 
     Harness& h = Shared();
     qs::ApiRequest request;
@@ -110,16 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         request.Add("user_id", h.userId);
         request.Add("access_token", h.token);
     }
-    std::string_view rest = input.substr(size > 0 ? 1 : 0);
-    while (!rest.empty()) {
-        const auto amp = rest.find('&');
-        const std::string_view pair = rest.substr(0, amp);
-        const auto eq = pair.find('=');
-        if (eq != std::string_view::npos)
-            request.Add(Decode(pair.substr(0, eq)), Decode(pair.substr(eq + 1)));
-        if (amp == std::string_view::npos) break;
-        rest.remove_prefix(amp + 1);
-    }
+    qs::FormPairs pairs;
+    qs::ParseUrlEncoded(input.substr(size > 0 ? 1 : 0), pairs);
+    for (auto& [key, value] : pairs)
+        request.Add(std::move(key), std::move(value));
     const std::string answer = h.api->Handle(request, "http://127.0.0.1:1");
     const auto body = nlohmann::json::parse(answer, nullptr, false);
     if (body.is_discarded() || !body["responseMsg"].is_object() ||

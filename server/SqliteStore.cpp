@@ -1,0 +1,201 @@
+// The writer thread with its grouped commits, the checkpoints, and in-process events.
+#include "server/SqliteStore.h"
+
+#include "server/Schema.h"
+
+#include <chrono>
+#include <semaphore>
+#include <stdexcept>
+
+namespace quorvelle::server {
+
+struct SqliteStore::Job {
+    const std::function<void(WriteTransaction&)>* run;
+    Lease* lease;
+    std::exception_ptr error;
+    std::binary_semaphore done{0};
+};
+
+SqliteStore::SqliteStore(const StoreSettings& settings)
+    : DatabasePool(settings.connections),
+      file_(settings.sqliteFile),
+      cacheKiB_(settings.cacheKiB),
+      walLimitBytes_(settings.walCheckpointBytes) {
+    writerDb_ = Open();
+    MigrateSqlite(*writerDb_);
+    // Checkpoints are this store's to run: the background copy and the writer's truncation.
+    writerDb_->Exec("PRAGMA wal_autocheckpoint=0");
+    OpenFirst();
+    writer_ = std::thread([this] { Writes(); });
+    checkpointer_ = std::thread([this] { Checkpoints(); });
+}
+
+SqliteStore::~SqliteStore() {
+    {
+        std::lock_guard lock(queueMutex_);
+        stopping_ = true;
+    }
+    queued_.notify_all();
+    writer_.join();
+    {
+        std::lock_guard lock(checkpointMutex_);
+        checkpointStop_ = true;
+    }
+    checkpointWake_.notify_all();
+    checkpointer_.join();
+    // The connections close now; the last one checkpoints fully and removes the log.
+    CloseAll();
+    writerDb_.reset();
+}
+
+std::unique_ptr<SqliteDatabase> SqliteStore::Open() {
+    auto db = std::make_unique<SqliteDatabase>(file_);
+    const std::string cache = "PRAGMA cache_size=-" + std::to_string(cacheKiB_);
+    db->Exec(cache.c_str());
+    // After a truncating checkpoint the log file is cut back to this size.
+    const std::string limit = "PRAGMA journal_size_limit=" + std::to_string(walLimitBytes_);
+    db->Exec(limit.c_str());
+    return db;
+}
+
+std::unique_ptr<Database> SqliteStore::OpenConnection() {
+    return Open();
+}
+
+void SqliteStore::Write(Lease& lease, const std::function<void(WriteTransaction&)>& job) {
+    if (std::this_thread::get_id() == writer_.get_id())
+        throw std::logic_error("a write job may not start another write job");
+    Job entry{&job, &lease, nullptr};
+    {
+        std::lock_guard lock(queueMutex_);
+        if (stopping_) throw std::runtime_error("the database is closing");
+        jobs_.push_back(&entry);
+    }
+    queued_.notify_one();
+    entry.done.acquire();
+    if (entry.error) std::rethrow_exception(entry.error);
+}
+
+void SqliteStore::Listen(const std::string& channel,
+                         std::function<void(const std::string& payload)> handler) {
+    std::lock_guard lock(listenMutex_);
+    listeners_.emplace(channel, std::move(handler));
+}
+
+void SqliteStore::Notify(WriteTransaction& tx, const std::string& channel,
+                         const std::string& payload) {
+    // Delivered after the commit, in job order, like every other after-commit action.
+    tx.AfterCommit([this, channel, payload] {
+        std::lock_guard lock(listenMutex_);
+        const auto [first, last] = listeners_.equal_range(channel);
+        for (auto it = first; it != last; ++it)
+            it->second(payload);
+    });
+}
+
+void SqliteStore::Writes() {
+    std::vector<Job*> batch;
+    for (;;) {
+        {
+            std::unique_lock lock(queueMutex_);
+            queued_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (jobs_.empty()) return;  // stopping, and every job is done
+            while (!jobs_.empty() && batch.size() < kMaxJobsPerCommit) {
+                batch.push_back(jobs_.front());
+                jobs_.pop_front();
+            }
+        }
+        RunBatch(batch);
+        batch.clear();
+        TruncateLogIfLarge();
+    }
+}
+
+void SqliteStore::RunBatch(std::vector<Job*>& batch) {
+    SqliteDatabase& db = *writerDb_;
+    std::vector<std::vector<std::function<void()>>> after(batch.size());
+    std::vector<bool> kept(batch.size(), false);
+    std::exception_ptr groupError;
+    try {
+        db.Exec("BEGIN IMMEDIATE");
+    } catch (...) {
+        groupError = std::current_exception();
+    }
+    for (std::size_t i = 0; i < batch.size() && !groupError; ++i) {
+        Job& job = *batch[i];
+        try {
+            db.Exec("SAVEPOINT job");
+        } catch (...) {
+            groupError = std::current_exception();
+            break;
+        }
+        WriteTransaction tx(*this, db);
+        job.lease->redirect_ = &db;
+        try {
+            (*job.run)(tx);
+        } catch (...) {
+            job.error = std::current_exception();
+        }
+        job.lease->redirect_ = nullptr;
+        try {
+            if (!job.error && tx.committed()) {
+                db.Exec("RELEASE job");
+                kept[i] = true;
+                after[i] = tx.TakeAfterCommit();
+            } else {
+                db.Exec("ROLLBACK TO job");
+                db.Exec("RELEASE job");
+            }
+        } catch (...) {
+            groupError = std::current_exception();
+        }
+    }
+    if (!groupError) {
+        try {
+            db.Exec("COMMIT");
+        } catch (...) {
+            groupError = std::current_exception();
+        }
+    }
+    if (groupError) {
+        // Nothing of the group was committed: every job that had not failed by itself fails
+        // with the group's error.
+        try {
+            if (!sqlite3_get_autocommit(db.handle())) db.Exec("ROLLBACK");
+        } catch (const DbError&) {
+            // Already rolled back by SQLite.
+        }
+        for (Job* job : batch)
+            if (!job->error) job->error = groupError;
+    } else {
+        for (std::size_t i = 0; i < batch.size(); ++i)
+            if (kept[i]) RunAfterCommit(after[i]);
+    }
+    for (Job* job : batch)
+        job->done.release();
+}
+
+void SqliteStore::TruncateLogIfLarge() {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file_.string() + "-wal", ec);
+    if (ec || static_cast<std::int64_t>(size) <= walLimitBytes_) return;
+    // Waits (up to the busy time-out) for readers to move to the newest snapshot, copies what
+    // the background checkpoints left, and restarts the log from its beginning.
+    sqlite3_wal_checkpoint_v2(writerDb_->handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                              nullptr);
+}
+
+void SqliteStore::Checkpoints() {
+    SqliteDatabase db(file_);
+    std::unique_lock lock(checkpointMutex_);
+    while (!checkpointWake_.wait_for(lock, std::chrono::milliseconds(100),
+                                     [this] { return checkpointStop_; })) {
+        lock.unlock();
+        // PASSIVE: copies what it can without waiting for readers or blocking the writer.
+        sqlite3_wal_checkpoint_v2(db.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                  nullptr);
+        lock.lock();
+    }
+}
+
+}  // namespace quorvelle::server

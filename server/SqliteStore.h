@@ -1,0 +1,68 @@
+// The embedded store: a pool of SQLite connections to one WAL file, and one writer thread over
+// its own connection. Write jobs that arrive together share one commit (each inside its own
+// savepoint, so a failing job undoes only itself), the writer's page cache stays warm, and no
+// request thread ever spins in SQLite's busy handler. Readers never wait for the writer. A
+// background thread copies the write-ahead log into the database without blocking anyone; when
+// the log grows past a limit anyway (readers that never pause keep it from restarting), the
+// writer truncates it between two commits.
+#pragma once
+
+#include "server/DatabasePool.h"
+#include "server/SqliteDatabase.h"
+
+#include <deque>
+#include <map>
+#include <thread>
+
+namespace quorvelle::server {
+
+class SqliteStore final : public DatabasePool {
+  public:
+    static constexpr std::size_t kMaxJobsPerCommit = 64;
+
+    // Opens the writer connection and one reader, and migrates the schema.
+    explicit SqliteStore(const StoreSettings& settings);
+    // Finishes the queued write jobs, then closes every connection.
+    ~SqliteStore() override;
+
+    void Write(Lease& lease, const std::function<void(WriteTransaction&)>& job) override;
+    void Listen(const std::string& channel,
+                std::function<void(const std::string& payload)> handler) override;
+    Database::Engine engine() const override { return Database::Engine::kSqlite; }
+    bool FastReads() const override { return true; }
+
+  protected:
+    std::unique_ptr<Database> OpenConnection() override;
+    void Notify(WriteTransaction& tx, const std::string& channel,
+                const std::string& payload) override;
+
+  private:
+    struct Job;
+
+    void Writes();
+    void RunBatch(std::vector<Job*>& batch);
+    void TruncateLogIfLarge();
+    void Checkpoints();
+    std::unique_ptr<SqliteDatabase> Open();
+
+    std::filesystem::path file_;
+    int cacheKiB_;
+    std::int64_t walLimitBytes_;
+
+    std::unique_ptr<SqliteDatabase> writerDb_;
+    std::mutex queueMutex_;
+    std::condition_variable queued_;
+    std::deque<Job*> jobs_;
+    bool stopping_ = false;
+    std::thread writer_;
+
+    std::mutex listenMutex_;
+    std::multimap<std::string, std::function<void(const std::string&)>> listeners_;
+
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWake_;
+    bool checkpointStop_ = false;
+    std::thread checkpointer_;
+};
+
+}  // namespace quorvelle::server
