@@ -492,6 +492,11 @@ class Connection final : public ConnectionBase {
         if (state_ == State::kClosed) return;
         const int status = StatusFor(ec);
         if (status == 0) return Close();
+        if (status == 408) {
+            // The time-out closed the socket already: only the log hears of it.
+            LogRequest(408, -1);
+            return Close();
+        }
         WriteResponse(Rejection(status), /*close=*/true);
     }
 
@@ -523,15 +528,41 @@ class Connection final : public ConnectionBase {
         const int code = response.envelopeCode;
         Lowest().expires_after(std::chrono::seconds(server_.settings.limits.requestSeconds));
         http::async_write(stream_, *out,
-                          [self = Self(), out, keep, status, code](const beast::error_code& ec,
-                                                                   std::size_t) {
+                          [self = Self(), out, keep, close, status, code](
+                              const beast::error_code& ec, std::size_t) {
                               self->LogRequest(status, code);
+                              if (!ec && close) return self->Linger();
                               if (ec || !keep) return self->Close();
                               self->ReadNext();
                           });
     }
 
+    // After refusing a request that was not read to its end: what the client still sends is
+    // read and dropped for a moment, so that it gets to read the answer instead of a reset.
+    void Linger() {
+        if (state_ == State::kClosed) return;
+        beast::error_code ignored;
+        Lowest().socket().shutdown(tcp::socket::shutdown_send, ignored);
+        lingerUntil_ = Clock::now() + std::chrono::seconds(2);
+        Drop();
+    }
+    void Drop() {
+        if (state_ == State::kClosed) return;
+        const auto left = lingerUntil_ - Clock::now();
+        if (left <= Clock::duration::zero() || dropped_ > 8 * 1024 * 1024) return Close();
+        Lowest().expires_after(left);
+        buffer_.clear();
+        Lowest().async_read_some(buffer_.prepare(65536),
+                                 [self = Self()](const beast::error_code& ec, std::size_t n) {
+                                     if (ec) return self->Close();
+                                     self->dropped_ += n;
+                                     self->Drop();
+                                 });
+    }
+
     Stream stream_;
+    Clock::time_point lingerUntil_;
+    std::size_t dropped_ = 0;
 };
 
 using PlainConnection = Connection<beast::tcp_stream>;

@@ -3,6 +3,7 @@
 #include "ServerFixture.h"
 
 #include "server/AvatarPainter.h"
+#include "server/PictureCodec.h"
 
 namespace quorvelle::server::test {
 namespace {
@@ -122,7 +123,8 @@ TEST_F(AccountTest, PictureUploadStoresAPngAndServesIt) {
     auto res = client.Get(url.substr(url.find("/pictures/")).c_str());
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
-    EXPECT_EQ(res->body, png);
+    // The server stores the picture it decoded, written afresh: the same pixels.
+    EXPECT_EQ(CleanPicture(res->body, nullptr), CleanPicture(png, nullptr));
     EXPECT_EQ(res->get_header_value("Content-Type"), "image/png");
 }
 

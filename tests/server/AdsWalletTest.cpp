@@ -8,6 +8,7 @@ class AdsWalletTest : public ServerFixture {
   protected:
     void SetUp() override {
         ServerFixture::SetUp();
+        if (IsSkipped()) return;
         StopServer();
         auto options = BaseOptions();
         options.adsDir = fixtures_ / "ads";

@@ -9,6 +9,7 @@ class ChallengeTest : public ServerFixture {
   protected:
     void SetUp() override {
         ServerFixture::SetUp();
+        if (IsSkipped()) return;
         alice_ = Guest("alice");
         bob_ = Guest("bob");
     }
@@ -134,8 +135,7 @@ TEST_F(ChallengeTest, SettlementByReportedTime) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         StopServer();
-        std::filesystem::remove_all(dataDir_);
-        std::filesystem::create_directories(dataDir_);
+        ResetStore();
         StartServer(BaseOptions());
         alice_ = Guest("alice");
         bob_ = Guest("bob");

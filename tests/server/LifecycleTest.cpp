@@ -1,16 +1,14 @@
 // Start, stop and restart of the embedded server, its start-up checks, and the stand-alone
 // quorvelle-server started as other programs start it (flags, environment, SIGTERM).
 #include "ServerFixture.h"
+
 #include "server/Schema.h"
 
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <csignal>
-#include <cstdio>
-#include <fstream>
 
-extern char** environ;
+#include <csignal>
+#include <fstream>
 
 namespace quorvelle::server::test {
 namespace {
@@ -24,7 +22,7 @@ TEST_F(LifecycleTest, DataSurvivesARestart) {
     StartServer(BaseOptions());
     EXPECT_EQ(Coins(p), 1250);
     EXPECT_EQ(As(p, "dailyReward.get")["responseCode"], 230);
-    EXPECT_EQ(DbScalar("PRAGMA user_version"), SchemaVersion());
+    EXPECT_EQ(StoredSchemaVersion(), SchemaVersion());
 }
 
 TEST_F(LifecycleTest, StartRefusesUnsafeOrBrokenSettings) {
@@ -70,64 +68,15 @@ TEST_F(LifecycleTest, BaseUrlAndEndpoint) {
     EXPECT_FALSE(server_->Start(&error));  // already running
 }
 
-// Runs quorvelle-server with `args` and `env`, waits for its start line, returns its pid and
-// the port it printed.
-struct Child {
-    pid_t pid = -1;
-    int port = 0;
-    std::string log;
-};
-
-Child Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-            const std::filesystem::path& logFile) {
-    std::vector<char*> argv;
-    std::vector<std::string> all = {QUORVELLE_SERVER_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
-    for (auto& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> envStrings = env;
-    for (char** e = environ; *e; ++e)
-        if (std::string_view(*e).rfind("QUORVELLE_", 0) != 0) envStrings.emplace_back(*e);
-    std::vector<char*> envp;
-    for (auto& e : envStrings)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    Child child;
-    EXPECT_EQ(posix_spawn(&child.pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    for (int i = 0; i < 1000; ++i) {
-        std::ifstream in(logFile);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        child.log = ss.str();
-        const auto at = child.log.find("listening on http://127.0.0.1:");
-        if (at != std::string::npos) {
-            child.port = std::atoi(child.log.c_str() + at + 30);
-            break;
-        }
-        int status = 0;
-        if (waitpid(child.pid, &status, WNOHANG) == child.pid) {
-            child.pid = -1;
-            break;
-        }
-        usleep(10000);
-    }
-    return child;
-}
-
 TEST_F(LifecycleTest, StandAloneServerTakesFlagsAndEnvironmentAndStopsOnSigterm) {
     const auto log = dataDir_ / "server.log";
     const auto data = dataDir_ / "standalone";
-    Child child = Spawn(
-        {"--listen", "127.0.0.1:0", "--data-dir", data.string(), "--puzzles",
-         (fixtures_ / "puzzles").string()},
-        {"QUORVELLE_APP_KEY=27182", "QUORVELLE_START_COINS=77", "QUORVELLE_VERSION_IOS=9.9"}, log);
+    std::vector<std::string> env = {"QUORVELLE_APP_KEY=27182", "QUORVELLE_START_COINS=77",
+                                    "QUORVELLE_VERSION_IOS=9.9"};
+    if (!database_.empty()) env.push_back("QUORVELLE_DATABASE=" + database_);
+    Child child = SpawnServer({"--listen", "127.0.0.1:0", "--data-dir", data.string(), "--puzzles",
+                         (fixtures_ / "puzzles").string()},
+                        env, log);
     ASSERT_GT(child.pid, 0) << child.log;
     ASSERT_GT(child.port, 0) << child.log;
     httplib::Client client("127.0.0.1", child.port);
@@ -172,7 +121,9 @@ TEST_F(LifecycleTest, StandAloneServerTakesFlagsAndEnvironmentAndStopsOnSigterm)
     }
     EXPECT_EQ(text.find("PRIVATE KEY"), std::string::npos) << text;
     // The database was closed cleanly: no write-ahead log is left behind.
-    EXPECT_FALSE(std::filesystem::exists(data / "server" / "quorvelle.sqlite-wal"));
+    if (database_.empty()) {
+        EXPECT_FALSE(std::filesystem::exists(data / "server" / "quorvelle.sqlite-wal"));
+    }
 }
 
 TEST_F(LifecycleTest, StandAloneServerRefusesTheDevelopmentKeyOffLoopbackAndBadFlags) {
@@ -180,14 +131,14 @@ TEST_F(LifecycleTest, StandAloneServerRefusesTheDevelopmentKeyOffLoopbackAndBadF
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--listen", "0.0.0.0:0", "--data-dir", dataDir_.string()},
           std::vector<std::string>{"--bogus"}, std::vector<std::string>{"--start-coins", "many"}}) {
-        Child child = Spawn(args, {}, log);
+        Child child = SpawnServer(args, {}, log);
         if (child.pid > 0) {
             kill(child.pid, SIGKILL);
             waitpid(child.pid, nullptr, 0);
             ADD_FAILURE() << "started with " << args[0];
         }
     }
-    Child help = Spawn({"--help"}, {}, log);
+    Child help = SpawnServer({"--help"}, {}, log);
     if (help.pid > 0) waitpid(help.pid, nullptr, 0);
 }
 
