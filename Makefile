@@ -16,11 +16,13 @@ PACKAGES := build-essential cmake ninja-build pkg-config clang lld clang-format 
             fonts-dejavu-core wordnet-base xvfb xauth curl
 PACKAGES += libpng-dev libturbojpeg0-dev  # the picture codec's readers
 PACKAGES += libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev  # video (FFmpeg)
+PACKAGES += libboost-dev libpq-dev postgresql libpng-dev  # server: Beast front end, PostgreSQL store and its test cluster, upload decoding
+BENCH_PACKAGES += wrk nginx-light  # make bench: the server's load generator and its ceiling
 
 .PHONY: deps play test bench format format-check build-release build-test fuzz clean
 
 deps:
-	@missing=$$(for p in $(PACKAGES); do \
+	@missing=$$(for p in $(PACKAGES) $(if $(filter bench,$(MAKECMDGOALS)),$(BENCH_PACKAGES)); do \
 	    dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	    echo "Installing missing Debian packages:" $$missing; \
@@ -47,8 +49,9 @@ fuzz: deps
 	cmake --build $(BUILD)/fuzz -j $(JOBS) --target fuzzers
 	cmake -E env FUZZ_SECONDS=$${FUZZ_SECONDS:-5} $(BUILD)/fuzz/tests/fuzz/run-fuzzers.sh $(BUILD)/fuzz
 
+# The server's PostgreSQL tests start a cluster of their own (a ctest fixture); here it must start.
 test: format-check build-test fuzz
-	cd $(BUILD)/test && ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd $(BUILD)/test && QUORVELLE_REQUIRE_POSTGRES=1 ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: deps
 	cmake -S . -B $(BUILD)/bench -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)

@@ -107,6 +107,9 @@ bool Application::Start(std::string* error) {
             so.adsDir = content / "ads";
         so.appKey = options_.appKey;
         so.accessLog = std::getenv("QUORVELLE_ACCESS_LOG") != nullptr;
+        // The game's own backend stands in for the social network, push, store and ad
+        // networks; it serves one player, so its defaults (ServerSizing) are small.
+        so.devServices = true;
         server_ = std::make_unique<quorvelle::server::EmbeddedServer>(so);
         std::string serverError;
         if (!server_->Start(&serverError)) {

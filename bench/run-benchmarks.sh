@@ -8,4 +8,9 @@ while IFS= read -r bin; do
     echo "== $(basename "$bin")"
     "$bin" --benchmark_counters_tabular=true || status=1
 done < "$build/bench/bench-list.txt"
+# The server's load test drives wrk against nginx and quorvelle-server (its own table).
+if [ -x "$build/bench/server/run-server-bench.sh" ]; then
+    echo "== server load (wrk)"
+    "$build/bench/server/run-server-bench.sh" "$build" || status=1
+fi
 exit $status

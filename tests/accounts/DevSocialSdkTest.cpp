@@ -27,6 +27,7 @@ class DevSocialSdkTest : public ::testing::Test {
         options.dataDir = dir;
         options.puzzlesDir = std::filesystem::path(QUORVELLE_CONTENT_DIR) / "puzzles";
         options.accessLog = false;
+        options.devServices = true;
         server = std::make_unique<quorvelle::server::EmbeddedServer>(options);
         std::string error;
         started = server->Start(&error);

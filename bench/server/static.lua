@@ -1,0 +1,1 @@
+-- wrk: the ceiling, nginx's static file; any 200 answer counts.
