@@ -36,8 +36,7 @@ std::string Decode(std::string_view text) {
 bool IsSecretKey(std::string_view raw) {
     const std::string key = Decode(raw);
     for (const char* secret : {"access_token", "facebook_access_token", "applicationKey",
-                               "account_id", "token", "device_token", "android_token",
-                               "ios_token"})
+                               "account_id", "token", "device_token", "android_token", "ios_token"})
         if (key == secret) return true;
     return false;
 }

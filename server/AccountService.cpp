@@ -344,9 +344,9 @@ ApiReply AccountService::LinkAccount(const ApiCall& call) {
     ApiReply reply;
     context_.db->Write(db, [&](WriteTransaction& tx) {
         // The social provider is the development network; without it no social token is live.
-            const auto identity = context_.options.devServices
-                                      ? DevSocialNetwork::Verify(*db, socialToken)
-                                      : std::nullopt;
+        const auto identity = context_.options.devServices
+                                  ? DevSocialNetwork::Verify(*db, socialToken)
+                                  : std::nullopt;
         if (!identity) throw ApiError{code::kInvalid, "account_id is not a live social token"};
         {
             auto st = db->Prepare("SELECT id FROM users WHERE social_id = ?1");

@@ -12,8 +12,8 @@
 #include "server/ServerContext.h"
 
 #include <atomic>
-#include <mutex>
 #include <cstdint>
+#include <mutex>
 
 namespace quorvelle::server {
 

@@ -17,7 +17,8 @@ ApiReply ConfigService::Regions(const ApiCall& call) {
     const std::string place = call.params.Text("region_name", 100);
     auto db = context_.db->Acquire();
     auto st = db->Prepare(
-        "SELECT id, name, ad_found_message, ad_found FROM regions WHERE lower(name) = lower(?1) ORDER BY id");
+        "SELECT id, name, ad_found_message, ad_found FROM regions WHERE lower(name) = lower(?1) "
+        "ORDER BY id");
     st.BindAll(place);
     nlohmann::json list = nlohmann::json::array();
     while (st.Step())

@@ -160,8 +160,8 @@ bool EmbeddedServer::Start(std::string* error) {
         store.sqliteFile = context->dataDir / "quorvelle.sqlite";
         // Connections open on demand: one per worker and event thread at most, and a spare.
         const int eventThreads = sizing.ioThreads > 0 ? sizing.ioThreads : UsableCores();
-        store.connections = static_cast<std::size_t>(
-            std::max(sizing.dbConnections, workers + eventThreads + 1));
+        store.connections =
+            static_cast<std::size_t>(std::max(sizing.dbConnections, workers + eventThreads + 1));
         store.cacheKiB = sizing.dbCacheKiB;
         store.walCheckpointBytes = o.walCheckpointBytes;
         context->db = OpenStore(store);

@@ -14,10 +14,10 @@ namespace quorvelle::server {
 // Threads, connections and caches. The defaults suit the embedded server of one player;
 // quorvelle-server starts from DeploymentSizing().
 struct ServerSizing {
-    int ioThreads = 1;       // event threads of the HTTP front end; 0 = one per usable core
-    int workers = 2;         // threads that run the requests which wait on the store
-    int dbConnections = 4;   // pooled store connections
-    int dbCacheKiB = 1024;   // SQLite page cache per connection
+    int ioThreads = 1;      // event threads of the HTTP front end; 0 = one per usable core
+    int workers = 2;        // threads that run the requests which wait on the store
+    int dbConnections = 4;  // pooled store connections
+    int dbCacheKiB = 1024;  // SQLite page cache per connection
 };
 ServerSizing DeploymentSizing();
 
@@ -27,9 +27,9 @@ struct HttpLimits {
     std::size_t maxHeaderBytes = 16 * 1024;  // request line and header fields together (431)
     int maxHeaderFields = 100;               // header fields (431)
     std::size_t maxBodyBytes = 2 * 1024 * 1024;  // a body, chunked or not (413)
-    int requestSeconds = 10;                 // from a request's first byte to its last (408)
-    int idleSeconds = 75;                    // a keep-alive connection with no request
-    int drainMilliseconds = 1500;            // Stop() lets requests in flight finish this long
+    int requestSeconds = 10;                     // from a request's first byte to its last (408)
+    int idleSeconds = 75;                        // a keep-alive connection with no request
+    int drainMilliseconds = 1500;                // Stop() lets requests in flight finish this long
 };
 
 struct ServerOptions {                      // every field mirrors one flag of quorvelle-server
@@ -41,10 +41,10 @@ struct ServerOptions {                      // every field mirrors one flag of q
     int startCoins = 1000;
     std::string versionAndroid = "1.3.5", versionIos = "1.3.5";
     std::filesystem::path tlsCert, tlsKey;
-    std::string database;                 // "" = SQLite in the data folder; "postgresql://…"
-    bool devServices = false;             // /social/, /push/ and the other development services
-    int workers = 0;                      // --workers; 0 = sizing.workers
-    ServerSizing sizing;                  // not flags: the embedded server's defaults
+    std::string database;      // "" = SQLite in the data folder; "postgresql://…"
+    bool devServices = false;  // /social/, /push/ and the other development services
+    int workers = 0;           // --workers; 0 = sizing.workers
+    ServerSizing sizing;       // not flags: the embedded server's defaults
     HttpLimits limits;
     std::int64_t walCheckpointBytes = 4 << 20;  // SQLite: the write-ahead log is kept below this
     std::function<std::int64_t()> clock;  // unix seconds; empty = system clock (tests inject)

@@ -89,15 +89,14 @@ struct HttpFrontend::Poll : std::enable_shared_from_this<Poll> {
         const bool posted = frontend->workers_.Post([self] {
             std::optional<std::vector<std::string>> taken;
             try {
-                taken = self->frontend->context_.push.Take(*self->frontend->context_.db,
-                                                           self->token);
+                taken =
+                    self->frontend->context_.push.Take(*self->frontend->context_.db, self->token);
             } catch (const std::exception& e) {
                 LogLine(std::string("server error: ") + e.what());
                 taken = std::vector<std::string>{};
             }
-            self->exchange->Post([self, taken = std::move(taken)]() mutable {
-                self->Taken(std::move(taken));
-            });
+            self->exchange->Post(
+                [self, taken = std::move(taken)]() mutable { self->Taken(std::move(taken)); });
         });
         if (!posted) Finish(200, "{\"messages\":[]}");
     }
@@ -153,8 +152,8 @@ bool HttpFrontend::Bind(const std::string& host, int port, std::string* error) {
     settings.tlsKey = o.tlsKey;
     if (o.accessLog)
         settings.log = [](const AccessRecord& r) {
-            LogLine(AccessLine(r.remote, r.method, r.target, r.status, r.envelopeCode,
-                               r.milliseconds));
+            LogLine(
+                AccessLine(r.remote, r.method, r.target, r.status, r.envelopeCode, r.milliseconds));
         };
     http_ = std::make_unique<HttpServer>(
         std::move(settings), [this](const std::shared_ptr<HttpExchange>& e) { Handle(e); });
@@ -359,9 +358,8 @@ void HttpFrontend::Install() {
 
     InstallDevAdNetwork();
 
-    Add("GET", "/social/signin", [this](HttpRequest& req, HttpResponse& res) {
-        social_.SignIn(req, res, BaseUrlFor(req));
-    });
+    Add("GET", "/social/signin",
+        [this](HttpRequest& req, HttpResponse& res) { social_.SignIn(req, res, BaseUrlFor(req)); });
     Add("GET", R"(/social/graph/me(/picture|/permissions|/friends)?)",
         [this](HttpRequest& req, HttpResponse& res) {
             social_.Me(req, res, req.matches[1], BaseUrlFor(req));

@@ -11,13 +11,13 @@
 namespace quorvelle::server {
 
 struct HttpRequest {
-    std::string method;  // "GET", "POST", ...
-    std::string target;  // as sent: path and query
-    std::string path;    // the target before '?', as sent
-    std::string query;   // the target after '?', as sent
+    std::string method;                                        // "GET", "POST", ...
+    std::string target;                                        // as sent: path and query
+    std::string path;                                          // the target before '?', as sent
+    std::string query;                                         // the target after '?', as sent
     std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
     std::string body;
-    std::string remoteAddress;  // the client (behind a proxy on loopback: its X-Real-IP)
+    std::string remoteAddress;         // the client (behind a proxy on loopback: its X-Real-IP)
     std::vector<std::string> matches;  // what the route's pattern captured, [0] the whole path
     std::vector<std::pair<std::string, std::string>> params;  // the query, decoded, in order
 
@@ -34,7 +34,7 @@ struct HttpResponse {
     std::string contentType = "application/json";
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;  // beyond the standard ones
-    int envelopeCode = -1;    // the API answer's responseCode, for the access log
+    int envelopeCode = -1;     // the API answer's responseCode, for the access log
     bool compressible = true;  // may be sent gzip-encoded when the client accepts it
 
     void Set(std::string content, std::string type) {

@@ -3,6 +3,8 @@
 // state needs no lock. The acceptor hands new connections round-robin to the threads.
 #include "server/HttpServer.h"
 
+#include <sched.h>
+#include <zlib.h>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -10,12 +12,10 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
-#include <sched.h>
-#include <zlib.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <condition_variable>
+#include <cstdlib>
 #include <ctime>
 #include <deque>
 #include <mutex>
@@ -273,10 +273,10 @@ class ConnectionBase : public std::enable_shared_from_this<ConnectionBase> {
 
     void Later(std::chrono::milliseconds delay, std::function<void()> action) {
         timer_.expires_after(delay);
-        timer_.async_wait([self = shared_from_this(), action = std::move(action)](
-                              const beast::error_code& ec) {
-            if (!ec && self->state_ == State::kHandling) action();
-        });
+        timer_.async_wait(
+            [self = shared_from_this(), action = std::move(action)](const beast::error_code& ec) {
+                if (!ec && self->state_ == State::kHandling) action();
+            });
     }
 
   protected:
@@ -322,9 +322,7 @@ class ConnectionBase : public std::enable_shared_from_this<ConnectionBase> {
                 if (!ec) request_.remoteAddress = address.to_string();
             }
     }
-    bool KeepAlive() const {
-        return parser_ && parser_->keep_alive() && !server_.draining.load();
-    }
+    bool KeepAlive() const { return parser_ && parser_->keep_alive() && !server_.draining.load(); }
     // The answer to a request that could not be read (status 400, 408, 413 or 431).
     HttpResponse Rejection(int status) const {
         HttpResponse r;
@@ -364,9 +362,8 @@ class Exchange final : public HttpExchange {
     HttpRequest& request() override { return request_; }
     void Respond(HttpResponse response) override {
         if (responded_.exchange(true)) return;
-        asio::post(connection_->io(), [c = connection_, r = std::move(response)]() mutable {
-            c->Send(std::move(r));
-        });
+        asio::post(connection_->io(),
+                   [c = connection_, r = std::move(response)]() mutable { c->Send(std::move(r)); });
     }
     void Post(std::function<void()> action) override {
         asio::post(connection_->io(), std::move(action));
@@ -413,12 +410,11 @@ class Connection final : public ConnectionBase {
     void Start() override {
         if constexpr (kTls) {
             Lowest().expires_after(std::chrono::seconds(server_.settings.limits.requestSeconds));
-            stream_.async_handshake(
-                ssl::stream_base::server,
-                [self = Self()](const beast::error_code& ec) {
-                    if (ec) return self->Close();
-                    self->ReadNext();
-                });
+            stream_.async_handshake(ssl::stream_base::server,
+                                    [self = Self()](const beast::error_code& ec) {
+                                        if (ec) return self->Close();
+                                        self->ReadNext();
+                                    });
         } else {
             ReadNext();
         }
@@ -447,22 +443,20 @@ class Connection final : public ConnectionBase {
         if (buffer_.size() != 0) return ReadHeader();  // a pipelined request is waiting
         state_ = State::kIdle;
         Lowest().expires_after(std::chrono::seconds(server_.settings.limits.idleSeconds));
-        stream_.async_read_some(
-            buffer_.prepare(8192),
-            [self = Self()](const beast::error_code& ec, std::size_t n) {
-                if (ec) return self->Close();
-                self->buffer_.commit(n);
-                self->ReadHeader();
-            });
+        stream_.async_read_some(buffer_.prepare(8192),
+                                [self = Self()](const beast::error_code& ec, std::size_t n) {
+                                    if (ec) return self->Close();
+                                    self->buffer_.commit(n);
+                                    self->ReadHeader();
+                                });
     }
 
     void ReadHeader() {
         BeginRequest();
         Lowest().expires_after(std::chrono::seconds(server_.settings.limits.requestSeconds));
-        http::async_read_header(stream_, buffer_, *parser_,
-                                [self = Self()](const beast::error_code& ec, std::size_t) {
-                                    self->OnHeader(ec);
-                                });
+        http::async_read_header(
+            stream_, buffer_, *parser_,
+            [self = Self()](const beast::error_code& ec, std::size_t) { self->OnHeader(ec); });
     }
 
     void OnHeader(const beast::error_code& ec) {
@@ -582,8 +576,8 @@ void HttpServer::Impl::Refuse(tcp::socket socket) {
     const std::int64_t now = std::time(nullptr);
     std::int64_t last = lastRefusalLog.load();
     if (now != last && lastRefusalLog.compare_exchange_strong(last, now) && settings.log) {
-        const std::string note = "(" + std::to_string(refused.exchange(0)) +
-                                 " connections refused over the limit)";
+        const std::string note =
+            "(" + std::to_string(refused.exchange(0)) + " connections refused over the limit)";
         AccessRecord record;
         record.remote = "-";
         record.method = "-";
@@ -595,40 +589,39 @@ void HttpServer::Impl::Refuse(tcp::socket socket) {
 
 void HttpServer::Impl::Accept() {
     auto& target = *threads[nextThread++ % threads.size()];
-    acceptor->async_accept(target.io, [this, &target](const beast::error_code& ec,
-                                                      tcp::socket socket) {
-        if (ec == asio::error::operation_aborted || !acceptor->is_open()) return;
-        if (!ec) {
-            if (draining.load() || live.load() >= settings.limits.maxConnections) {
-                asio::post(target.io, [this, s = std::move(socket)]() mutable {
-                    Refuse(std::move(s));
-                });
-            } else {
-                beast::error_code endpointError;
-                const auto remote = socket.remote_endpoint(endpointError);
-                const std::string peer = endpointError ? "-" : remote.address().to_string();
-                const bool loopback = !endpointError && remote.address().is_loopback();
-                socket.set_option(tcp::no_delay(true), endpointError);
-                asio::post(target.io, [this, &target, peer, loopback,
-                                       s = std::move(socket)]() mutable {
-                    std::shared_ptr<ConnectionBase> c;
-                    if (tls)
-                        c = std::make_shared<TlsConnection>(*this, target, peer, loopback,
-                                                            std::move(s), *tls);
-                    else
-                        c = std::make_shared<PlainConnection>(*this, target, peer, loopback,
-                                                              std::move(s));
-                    c->Start();
-                });
+    acceptor->async_accept(
+        target.io, [this, &target](const beast::error_code& ec, tcp::socket socket) {
+            if (ec == asio::error::operation_aborted || !acceptor->is_open()) return;
+            if (!ec) {
+                if (draining.load() || live.load() >= settings.limits.maxConnections) {
+                    asio::post(target.io,
+                               [this, s = std::move(socket)]() mutable { Refuse(std::move(s)); });
+                } else {
+                    beast::error_code endpointError;
+                    const auto remote = socket.remote_endpoint(endpointError);
+                    const std::string peer = endpointError ? "-" : remote.address().to_string();
+                    const bool loopback = !endpointError && remote.address().is_loopback();
+                    socket.set_option(tcp::no_delay(true), endpointError);
+                    asio::post(target.io,
+                               [this, &target, peer, loopback, s = std::move(socket)]() mutable {
+                                   std::shared_ptr<ConnectionBase> c;
+                                   if (tls)
+                                       c = std::make_shared<TlsConnection>(
+                                           *this, target, peer, loopback, std::move(s), *tls);
+                                   else
+                                       c = std::make_shared<PlainConnection>(
+                                           *this, target, peer, loopback, std::move(s));
+                                   c->Start();
+                               });
+                }
             }
-        }
-        if (!ec) return Accept();
-        // Out of file descriptors and the like: the kernel's queue waits a moment.
-        acceptPause->expires_after(std::chrono::milliseconds(50));
-        acceptPause->async_wait([this](const beast::error_code& wec) {
-            if (!wec) Accept();
+            if (!ec) return Accept();
+            // Out of file descriptors and the like: the kernel's queue waits a moment.
+            acceptPause->expires_after(std::chrono::milliseconds(50));
+            acceptPause->async_wait([this](const beast::error_code& wec) {
+                if (!wec) Accept();
+            });
         });
-    });
 }
 
 HttpServer::HttpServer(Settings settings, Handler handler) : impl_(std::make_unique<Impl>()) {

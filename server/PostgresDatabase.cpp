@@ -111,9 +111,9 @@ class PostgresDatabase::Stmt final : public StatementImpl {
             lengths[i] = static_cast<int>(values_[i].text.size());
             formats[i] = values_[i].binary ? 1 : 0;
         }
-        PGresult* result = PQexecPrepared(owner_.conn_, name_.c_str(),
-                                          static_cast<int>(values_.size()), values.data(),
-                                          lengths.data(), formats.data(), 0);
+        PGresult* result =
+            PQexecPrepared(owner_.conn_, name_.c_str(), static_cast<int>(values_.size()),
+                           values.data(), lengths.data(), formats.data(), 0);
         CheckResult(result, owner_.conn_, "query");
         result_ = result;
         owner_.changes_ = std::atoi(PQcmdTuples(result_));
@@ -186,8 +186,7 @@ Statement PostgresDatabase::Prepare(std::string_view sql) {
         PGresult* prepared = PQprepare(conn_, name.c_str(), text.c_str(), 0, nullptr);
         CheckResult(prepared, conn_, "prepare");
         PQclear(prepared);
-        it = cache_.emplace(std::string(sql), std::make_unique<Stmt>(*this, std::move(name)))
-                 .first;
+        it = cache_.emplace(std::string(sql), std::make_unique<Stmt>(*this, std::move(name))).first;
     }
     return Statement(*it->second);
 }

@@ -32,8 +32,7 @@ int Players(int port, int count, const char* file) {
             "/QUORVELLE/API/V2/rest.php?applicationKey=00000&type=1&device_token=bench-" +
             std::to_string(i) + "&methodName=user.login";
         auto res = client.Get(path.c_str());
-        const auto body =
-            res ? nlohmann::json::parse(res->body, nullptr, false) : nlohmann::json();
+        const auto body = res ? nlohmann::json::parse(res->body, nullptr, false) : nlohmann::json();
         if (!res || body.is_discarded() || body.value("responseCode", 0) != 1) {
             std::fprintf(stderr, "server_bench_clients: login %d failed\n", i);
             return 1;

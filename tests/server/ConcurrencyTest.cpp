@@ -3,7 +3,6 @@
 // challenge's pot balances out.
 #include "ServerFixture.h"
 
-
 namespace quorvelle::server::test {
 namespace {
 

@@ -42,8 +42,9 @@ class HardeningTest : public ServerFixture {
     }
 
     std::string DetailTarget(const Player& p, std::int64_t other = 0) const {
-        std::string t = std::string(kEndpoint) + "?applicationKey=00000&user_id=" +
-                        std::to_string(p.id) + "&access_token=" + p.token;
+        std::string t = std::string(kEndpoint) +
+                        "?applicationKey=00000&user_id=" + std::to_string(p.id) +
+                        "&access_token=" + p.token;
         if (other) t += "&other_user_id=" + std::to_string(other);
         return t + "&methodName=user.getDetail";
     }
@@ -260,11 +261,11 @@ TEST_F(HardeningTest, LogLinesAreMaskedWhateverTheParserMadeOfThem) {
             {"puzzle_id", "0"},
             {"type", "1"}});
     httplib::Headers gzip = {{"Accept-Encoding", "gzip"}};
-    auto res = client.Get((std::string(kEndpoint) + "?applicationKey=00000&user_id=" +
-                           std::to_string(p.id) + "&access_token=" + p.token +
-                           "&methodName=notification.get&last_notification_id=0")
-                              .c_str(),
-                          gzip);
+    auto res = client.Get(
+        (std::string(kEndpoint) + "?applicationKey=00000&user_id=" + std::to_string(p.id) +
+         "&access_token=" + p.token + "&methodName=notification.get&last_notification_id=0")
+            .c_str(),
+        gzip);
     ASSERT_TRUE(res);
     StopServer();  // flushes the log
     const std::string log = testing::internal::GetCapturedStderr();
@@ -336,15 +337,17 @@ TEST_F(HardeningTest, WriteAheadLogStaysSmallUnderSteadyWrites) {
         threads.emplace_back([&, r] {
             auto c = Client();
             c.set_keep_alive(true);
-            while (!done) c.Get(DetailTarget(players[static_cast<std::size_t>(r)]).c_str());
+            while (!done)
+                c.Get(DetailTarget(players[static_cast<std::size_t>(r)]).c_str());
         });
     for (int w = 0; w < 8; ++w)
         threads.emplace_back([&, w] {
             auto c = Client();
             c.set_keep_alive(true);
             const Player& me = players[static_cast<std::size_t>(w)];
-            const std::string auth = std::string(kEndpoint) + "?applicationKey=00000&user_id=" +
-                                     std::to_string(me.id) + "&access_token=" + me.token;
+            const std::string auth = std::string(kEndpoint) +
+                                     "?applicationKey=00000&user_id=" + std::to_string(me.id) +
+                                     "&access_token=" + me.token;
             for (const int topic : {1, 6})
                 for (int level = 1; level <= 12; ++level) {
                     c.Get((auth + "&methodName=coin.save&topic_id=" + std::to_string(topic) +
@@ -377,8 +380,8 @@ TEST_F(HardeningTest, DevelopmentServicesAreOffUnlessAskedFor) {
         EXPECT_EQ(res->status, 404) << path;
     }
     // A social token is no way in without the development network behind it.
-    const Json r =
-        Call("user.login", {{"type", "2"}, {"name", "Vera"}, {"facebook_access_token", socialToken}});
+    const Json r = Call("user.login",
+                        {{"type", "2"}, {"name", "Vera"}, {"facebook_access_token", socialToken}});
     EXPECT_EQ(r["responseCode"], 211);
     EXPECT_EQ(Coins(Guest("guest")), 1000);
 }

@@ -75,8 +75,8 @@ TEST_F(LifecycleTest, StandAloneServerTakesFlagsAndEnvironmentAndStopsOnSigterm)
                                     "QUORVELLE_VERSION_IOS=9.9"};
     if (!database_.empty()) env.push_back("QUORVELLE_DATABASE=" + database_);
     Child child = SpawnServer({"--listen", "127.0.0.1:0", "--data-dir", data.string(), "--puzzles",
-                         (fixtures_ / "puzzles").string()},
-                        env, log);
+                               (fixtures_ / "puzzles").string()},
+                              env, log);
     ASSERT_GT(child.pid, 0) << child.log;
     ASSERT_GT(child.port, 0) << child.log;
     httplib::Client client("127.0.0.1", child.port);
@@ -96,9 +96,17 @@ TEST_F(LifecycleTest, StandAloneServerTakesFlagsAndEnvironmentAndStopsOnSigterm)
         (std::string(kEndpoint) + "?applicationKey=27182&methodName=config.get").c_str());
     EXPECT_EQ(Json::parse(config->body)["responseMsg"]["versions"]["config_value_IOS"], "9.9");
 
+    // Clients that never finish a request, and idle ones, do not hold the stop up.
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 50; ++i) {
+        slow.push_back(std::make_unique<RawConnection>(child.port));
+        if (i % 2) slow.back()->Send("GET /health HTTP/1.1\r\nX-Slow: 1\r\n");
+    }
+    const auto stopping = std::chrono::steady_clock::now();
     ASSERT_EQ(kill(child.pid, SIGTERM), 0);
     int status = 0;
     ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(5));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     std::ifstream in(log);
     std::stringstream ss;

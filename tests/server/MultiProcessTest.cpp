@@ -72,13 +72,13 @@ TEST_F(MultiProcessTest, APushReachesADevicePollingTheOtherProcess) {
     const std::string token = Json::parse(second.Get("/push/register")->body)["token"];
     // The development social network is shared: signed in on one, logged in on the other.
     const std::string socialToken = SocialToken("Ines");
-    const Json login = Json::parse(
-        second
-            .Get((std::string(kEndpoint) + "?applicationKey=00000&type=2&name=Ines&"
-                                           "facebook_access_token=" +
-                  socialToken + "&methodName=user.login")
-                     .c_str())
-            ->body);
+    const Json login = Json::parse(second
+                                       .Get((std::string(kEndpoint) +
+                                             "?applicationKey=00000&type=2&name=Ines&"
+                                             "facebook_access_token=" +
+                                             socialToken + "&methodName=user.login")
+                                                .c_str())
+                                       ->body);
     ASSERT_EQ(login["responseCode"], 1) << login.dump();
     const Player opponent{login["responseMsg"]["user_id"], login["responseMsg"]["access_token"]};
     ASSERT_EQ(AsOnSecond(opponent, "user.update", {{"android_token", token}})["responseCode"], 1);
@@ -140,11 +140,11 @@ TEST_F(MultiProcessTest, TwoRealProcessesShareTheDatabaseAndStopOnSigterm) {
     const auto data = dataDir_ / "procs";
     std::vector<Child> children;
     for (int i = 0; i < 2; ++i) {
-        children.push_back(SpawnServer(
-            {"--listen", "127.0.0.1:0", "--data-dir", data.string(), "--puzzles",
-             (fixtures_ / "puzzles").string(), "--dev-services", "--workers", "8"},
-            {"QUORVELLE_DATABASE=" + database_},
-            dataDir_ / ("proc-" + std::to_string(i) + ".log")));
+        children.push_back(
+            SpawnServer({"--listen", "127.0.0.1:0", "--data-dir", data.string(), "--puzzles",
+                         (fixtures_ / "puzzles").string(), "--dev-services", "--workers", "8"},
+                        {"QUORVELLE_DATABASE=" + database_},
+                        dataDir_ / ("proc-" + std::to_string(i) + ".log")));
         ASSERT_GT(children.back().port, 0) << children.back().log;
     }
     port_ = children[0].port;

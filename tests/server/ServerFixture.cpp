@@ -4,17 +4,17 @@
 #include "server/Crypto.h"
 #include "server/Schema.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <fstream>
 
 #include <random>
 #include <sstream>
@@ -51,7 +51,7 @@ std::string Query(const Params& params) {
 }
 
 Child SpawnServer(const std::vector<std::string>& args, const std::vector<std::string>& env,
-            const std::filesystem::path& logFile) {
+                  const std::filesystem::path& logFile) {
     std::vector<char*> argv;
     std::vector<std::string> all = {QUORVELLE_SERVER_BINARY};
     all.insert(all.end(), args.begin(), args.end());

@@ -15,8 +15,8 @@
 #include <httplib.h>
 #include <sqlite3.h>
 
-#include "server/PostgresDatabase.h"
 #include <nlohmann/json.hpp>
+#include "server/PostgresDatabase.h"
 
 #include <sys/types.h>
 

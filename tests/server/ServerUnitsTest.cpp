@@ -3,7 +3,10 @@
 #include "server/AccessLog.h"
 #include "server/AdCatalog.h"
 #include "server/AvatarPainter.h"
+#include "server/DatabasePool.h"
 #include "server/EmbeddedServer.h"
+#include "server/FormData.h"
+#include "server/PostgresDatabase.h"
 #include "server/PuzzleCatalog.h"
 #include "server/StoreKey.h"
 #include "server/StoreProducts.h"
@@ -90,6 +93,68 @@ TEST(AccessLogTest, CredentialsAreMaskedAndControlsEscaped) {
     const std::string line = AccessLine("127.0.0.1", "GET", "/a\nb c", 200, 1, 0.5);
     EXPECT_EQ(line.find('\n'), std::string::npos);
     EXPECT_NE(line.find("/a%0Ab%20c 200 code=1"), std::string::npos) << line;
+}
+
+TEST(AccessLogTest, SecretsAreMaskedWhateverSplitTheLine) {
+    // What a parser that gave up leaves: a whole request line, pipelined lines, odd separators.
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"GET /x?access_token=abc HTTP/1.1", "GET%20/x?access_token=***%20HTTP/1.1"},
+        {"GET /x?device_token=dev&a=1\r\nGET /y?token=t",
+         "GET%20/x?device_token=***&a=1%0D%0AGET%20/y?token=***"},
+        {"/p;applicationKey=k;android_token=a", "/p;applicationKey=***;android_token=***"},
+        {"/p?ios%5Ftoken=i&name=access_token", "/p?ios%5Ftoken=***&name=access_token"},
+        {"access_token=first", "access_token=***"},
+    };
+    for (const auto& [raw, masked] : cases)
+        EXPECT_EQ(MaskTarget(raw), masked) << raw;
+}
+
+TEST(FormDataTest, MultipartPartsAndBrokenForms) {
+    const std::string body =
+        "--B\r\nContent-Disposition: form-data; name=\"user_id\"\r\n\r\n42\r\n"
+        "--B\r\nContent-Disposition: form-data; name=\"profile_picture\"; "
+        "filename=\"p.png\"\r\nContent-Type: image/png\r\n\r\n\x89PNG\r\n--B--\r\n";
+    std::vector<MultipartPart> parts;
+    ASSERT_TRUE(ParseMultipart("multipart/form-data; boundary=B", body, parts));
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0].name, "user_id");
+    EXPECT_EQ(parts[0].content, "42");
+    EXPECT_EQ(parts[1].filename, "p.png");
+    EXPECT_EQ(parts[1].content, "\x89PNG");
+    for (const auto& [type, broken] : std::vector<std::pair<std::string, std::string>>{
+             {"multipart/form-data", body},
+             {"multipart/form-data; boundary=B", "--B\r\nno headers end"},
+             {"multipart/form-data; boundary=B", "--B\r\nX: y\r\n\r\nno name\r\n--B--"},
+             {"multipart/form-data; boundary=B",
+              "--B\r\nContent-Disposition: form-data; "
+              "name=a\r\n\r\nno closing delimiter"},
+             {"text/plain; boundary=B", body}}) {
+        std::vector<MultipartPart> none;
+        EXPECT_FALSE(ParseMultipart(type, broken, none)) << broken;
+        EXPECT_TRUE(none.empty());
+    }
+    FormPairs pairs;
+    ParseUrlEncoded("a=1&=skipped&b=x%20y+z&c&%zz=%4", pairs);
+    EXPECT_EQ(pairs, (FormPairs{{"a", "1"}, {"b", "x y z"}, {"c", ""}, {"%zz", "%4"}}));
+}
+
+TEST(StoreTest, PlaceholdersAndUrls) {
+    EXPECT_EQ(
+        PostgresDatabase::ToDollarPlaceholders("SELECT ?1, '?2', \"a?\" FROM t WHERE x = ?12"),
+        "SELECT $1, '?2', \"a?\" FROM t WHERE x = $12");
+    EXPECT_EQ(MaskDatabaseUrl("postgresql://u:secret@db/q?password=also&x=1"),
+              "postgresql://u:***@db/q?password=***&x=1");
+    EXPECT_EQ(MaskDatabaseUrl("postgresql:///q?host=/tmp"), "postgresql:///q?host=/tmp");
+    EXPECT_TRUE(IsPostgresUrl("postgres://h/db"));
+    EXPECT_FALSE(IsPostgresUrl("mysql://h/db"));
+    StoreSettings settings;
+    settings.database = "mysql://user:pw@h/db";
+    try {
+        OpenStore(settings);
+        ADD_FAILURE() << "opened a store it cannot speak to";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()).find("pw"), std::string::npos) << e.what();
+    }
 }
 
 TEST(PuzzleCatalogTest, CountsLevelElementsOnly) {
@@ -207,11 +272,38 @@ TEST(OptionsTest, FlagsOverTheEnvironmentOverDefaults) {
         ParseOptions(static_cast<int>(v.size()), v.data(), &error);
         EXPECT_FALSE(error.empty()) << bad[1];
     }
+    EXPECT_FALSE(defaults.devServices);
+    EXPECT_TRUE(defaults.database.empty());
+    ::setenv("QUORVELLE_DEV_SERVICES", "1", 1);
+    ::setenv("QUORVELLE_DATABASE", "postgresql:///q", 1);
+    const auto fromEnv = ParseOptions(1, argv.data(), &error);
+    ::unsetenv("QUORVELLE_DEV_SERVICES");
+    ::unsetenv("QUORVELLE_DATABASE");
+    EXPECT_TRUE(fromEnv.devServices);
+    EXPECT_EQ(fromEnv.database, "postgresql:///q");
+    std::vector<std::string> toggles = {"x", "--dev-services", "--workers", "3"};
+    std::vector<char*> tv;
+    for (auto& a : toggles)
+        tv.push_back(a.data());
+    const auto flagged = ParseOptions(static_cast<int>(tv.size()), tv.data(), &error);
+    EXPECT_TRUE(error.empty()) << error;
+    EXPECT_TRUE(flagged.devServices);
+    EXPECT_EQ(flagged.workers, 3);
+    for (std::vector<std::string> bad : {std::vector<std::string>{"x", "--dev-services=maybe"},
+                                         std::vector<std::string>{"x", "--workers", "0"}}) {
+        std::vector<char*> v;
+        for (auto& a : bad)
+            v.push_back(a.data());
+        ParseOptions(static_cast<int>(v.size()), v.data(), &error);
+        EXPECT_FALSE(error.empty()) << bad[1];
+    }
+
     const std::string usage = UsageText();
     for (const char* flag :
          {"--listen", "--data-dir", "--puzzles", "--ads", "--app-key", "--start-coins",
           "--version-android", "--version-ios", "--tls-cert", "--tls-key", "QUORVELLE_APP_KEY",
-          "--store-catalog", "--store-key", "--dev-store", "QUORVELLE_STORE_KEY"})
+          "--store-catalog", "--store-key", "--dev-store", "QUORVELLE_STORE_KEY", "--database",
+          "QUORVELLE_DATABASE", "--dev-services", "QUORVELLE_DEV_SERVICES", "--workers"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 
