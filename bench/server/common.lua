@@ -12,7 +12,10 @@ setup = function(thread)
 end
 
 response = function(status, headers, body)
-    if status ~= 200 or body:sub(1, 17) ~= '{"responseCode":1' then bad = bad + 1 end
+    if status ~= 200 or body:sub(1, 17) ~= '{"responseCode":1' then
+        if bad < 3 then io.write("bad answer: " .. status .. " " .. body:sub(1, 160) .. "\n") end
+        bad = bad + 1
+    end
 end
 
 done = function(summary, latency, requests)

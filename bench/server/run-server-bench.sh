@@ -32,6 +32,13 @@ pin() {
     shift
     if [ "$pinned" = yes ]; then taskset -c "$cpus" "$@"; else "$@"; fi
 }
+# launch CPUS LOG COMMAND...: starts a server in the background (its own pid in pids).
+launch() {
+    local cpus=$1 log=$2
+    shift 2
+    if [ "$pinned" = yes ]; then taskset -c "$cpus" "$@" 2>"$log" & else "$@" 2>"$log" & fi
+    pids+=($!)
+}
 
 work=$(mktemp -d /tmp/qv-bench-XXXXXX)
 chmod 755 "$work"
@@ -72,8 +79,7 @@ start_server() {
     local name=$1 port=$2 database=${3:-}
     local args=(--listen "127.0.0.1:$port" --data-dir "$work/$name" --puzzles "$work/puzzles")
     [ -n "$database" ] && args+=(--database "$database")
-    pin "$SERVER_CPUS" "$server" "${args[@]}" 2>"$work/$name.log" &
-    pids+=($!)
+    launch "$SERVER_CPUS" "$work/$name.log" "$server" "${args[@]}"
     wait_healthy "$port"
 }
 
@@ -101,7 +107,7 @@ wrk_once() {
     for port in $ports; do
         QV_TOPIC=$topic QV_SHARES=2 QV_SHARE_OFFSET=$n QV_PLAYERS=$work/players.lua \
             pin "$LOAD_CPUS" wrk -t"$threads" -c"$each" -d"${duration}s" --timeout 10s --latency \
-            -s "$here/$script" "http://127.0.0.1:$port/" >"$out.$n" 2>&1 &
+            -s "$here/$script" "http://127.0.0.1:$port/" >"$out.$n" 2>&1 &  # ends by itself
         running+=($!)
         n=$((n + 1))
     done
@@ -120,9 +126,11 @@ wrk_once() {
         bad=$((bad + e + ${s:-0}))
     done
     echo "$rps $p50 $p99 $bad" >"$out"
+    cat "$out".* >>"$here/wrk-raw.log"  # every run's own report, for a closer look
 }
 
 table=$here/server-bench.md
+: >"$here/wrk-raw.log"
 failures=0
 ceiling_64=0
 row() {  # row LABEL CONNECTIONS SCRIPT PORTS TOPIC_BASE
@@ -189,12 +197,11 @@ http {
     scgi_temp_path $work/nginx/scgi;
     server {
         listen 127.0.0.1:18400 backlog=4096;
-        location / { default_type application/json; alias $work/static.json; }
+        location / { root $work; default_type application/json; try_files /static.json =404; }
     }
 }
 EOF
-pin "$SERVER_CPUS" nginx -c "$work/nginx/nginx.conf" -p "$work/nginx" &
-pids+=($!)
+launch "$SERVER_CPUS" "$work/nginx/stderr.log" nginx -c "$work/nginx/nginx.conf" -p "$work/nginx"
 for _ in $(seq 1 200); do curl -fs http://127.0.0.1:18400/ >/dev/null && break; sleep 0.02; done
 ceiling_1000=0
 static_row() {
@@ -227,7 +234,11 @@ row "user.getDetail, SQLite" 64 detail.lua 18401
 row "user.getDetail, SQLite" 1000 detail.lua 18401
 row "coin.save, SQLite" 64 save.lua 18401 0
 row "coin.save, SQLite" 1000 save.lua 18401 4
-pin "$LOAD_CPUS" "$clients" slow 18401 1000 $((SECONDS_PER_RUN * (REPEATS + 1) + 10)) &
+if [ "$pinned" = yes ]; then
+    taskset -c "$LOAD_CPUS" "$clients" slow 18401 1000 $((SECONDS_PER_RUN * (REPEATS + 1) + 10)) &
+else
+    "$clients" slow 18401 1000 $((SECONDS_PER_RUN * (REPEATS + 1) + 10)) &
+fi
 slow=$!
 sleep 2
 row "user.getDetail, SQLite, 1,000 slow connections held" 64 detail.lua 18401
