@@ -13,6 +13,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -207,6 +208,7 @@ struct HttpServer::Impl {
     struct EventThread {
         std::unordered_set<ConnectionBase*> connections;  // touched only on this thread
         asio::io_context io{1};
+        std::optional<asio::steady_timer> sweep;
         std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
         std::thread thread;
     };
@@ -228,6 +230,7 @@ struct HttpServer::Impl {
     int port = 0;
 
     void Accept();
+    void Sweep(EventThread& thread);
     void Refuse(tcp::socket socket);
     void ConnectionGone() {
         live.fetch_sub(1);
@@ -269,6 +272,17 @@ class ConnectionBase : public std::enable_shared_from_this<ConnectionBase> {
         if (state_ != State::kHandling) return;
         timer_.cancel();
         WriteResponse(std::move(response), /*close=*/false);
+    }
+
+    // Time limits are deadlines that each event thread's sweep checks four times a second:
+    // cheaper than a timer armed and cancelled for every read and write.
+    void SetDeadline(Clock::duration limit) { deadline_ = Clock::now() + limit; }
+    void ClearDeadline() { deadline_ = Clock::time_point::max(); }
+    void Sweep(Clock::time_point now) {
+        if (now < deadline_) return;
+        // A request that did not arrive in time; an idle connection just goes.
+        if (state_ == State::kReading) LogRequest(408, -1);
+        Close();
     }
 
     void Later(std::chrono::milliseconds delay, std::function<void()> action) {
@@ -334,7 +348,6 @@ class ConnectionBase : public std::enable_shared_from_this<ConnectionBase> {
     int StatusFor(const beast::error_code& ec) const {
         if (ec == http::error::header_limit) return 431;
         if (ec == http::error::body_limit || ec == http::error::buffer_overflow) return 413;
-        if (ec == beast::error::timeout) return state_ == State::kReading ? 408 : 0;
         if (ec == http::error::end_of_stream || ec == asio::error::eof ||
             ec == asio::error::operation_aborted || ec == asio::error::connection_reset ||
             ec == asio::ssl::error::stream_truncated)
@@ -351,6 +364,7 @@ class ConnectionBase : public std::enable_shared_from_this<ConnectionBase> {
     HttpRequest request_;
     std::optional<RequestParser> parser_;
     Clock::time_point requestStart_ = Clock::now();
+    Clock::time_point deadline_ = Clock::time_point::max();
     std::string firstLine_;
     asio::steady_timer timer_;
 };
@@ -362,6 +376,9 @@ class Exchange final : public HttpExchange {
     HttpRequest& request() override { return request_; }
     void Respond(HttpResponse response) override {
         if (responded_.exchange(true)) return;
+        // Answered by the event thread itself (a read of the embedded store): no detour.
+        if (connection_->io().get_executor().running_in_this_thread())
+            return connection_->Send(std::move(response));
         asio::post(connection_->io(),
                    [c = connection_, r = std::move(response)]() mutable { c->Send(std::move(r)); });
     }
@@ -382,6 +399,7 @@ class Exchange final : public HttpExchange {
 
 void ConnectionBase::Dispatch() {
     CompleteRequest();
+    ClearDeadline();  // the handler has the request now
     state_ = State::kHandling;
     auto exchange = std::make_shared<Exchange>(shared_from_this(), request_);
     try {
@@ -409,7 +427,7 @@ class Connection final : public ConnectionBase {
 
     void Start() override {
         if constexpr (kTls) {
-            Lowest().expires_after(std::chrono::seconds(server_.settings.limits.requestSeconds));
+            SetDeadline(std::chrono::seconds(server_.settings.limits.requestSeconds));
             stream_.async_handshake(ssl::stream_base::server,
                                     [self = Self()](const beast::error_code& ec) {
                                         if (ec) return self->Close();
@@ -442,7 +460,7 @@ class Connection final : public ConnectionBase {
         if (server_.draining.load()) return Close();
         if (buffer_.size() != 0) return ReadHeader();  // a pipelined request is waiting
         state_ = State::kIdle;
-        Lowest().expires_after(std::chrono::seconds(server_.settings.limits.idleSeconds));
+        SetDeadline(std::chrono::seconds(server_.settings.limits.idleSeconds));
         stream_.async_read_some(buffer_.prepare(8192),
                                 [self = Self()](const beast::error_code& ec, std::size_t n) {
                                     if (ec) return self->Close();
@@ -453,7 +471,7 @@ class Connection final : public ConnectionBase {
 
     void ReadHeader() {
         BeginRequest();
-        Lowest().expires_after(std::chrono::seconds(server_.settings.limits.requestSeconds));
+        SetDeadline(std::chrono::seconds(server_.settings.limits.requestSeconds));
         http::async_read_header(
             stream_, buffer_, *parser_,
             [self = Self()](const beast::error_code& ec, std::size_t) { self->OnHeader(ec); });
@@ -486,49 +504,62 @@ class Connection final : public ConnectionBase {
         if (state_ == State::kClosed) return;
         const int status = StatusFor(ec);
         if (status == 0) return Close();
-        if (status == 408) {
-            // The time-out closed the socket already: only the log hears of it.
-            LogRequest(408, -1);
-            return Close();
-        }
         WriteResponse(Rejection(status), /*close=*/true);
     }
 
     void WriteResponse(HttpResponse response, bool close) override {
         if (state_ == State::kClosed) return;
         const bool keep = !close && KeepAlive();
-        auto out = std::make_shared<http::response<http::string_body>>();
-        out->version(parser_ && parser_->version == 10 ? 10 : 11);
-        out->result(static_cast<unsigned>(response.status));
-        out->set(http::field::date, HttpDate());
-        out->set(http::field::content_type, response.contentType);
-        out->set("X-Content-Type-Options", "nosniff");
-        for (const auto& [name, value] : response.headers)
-            out->set(name, value);
+        const bool http10 = parser_ && parser_->version == 10;
         if (response.compressible && response.body.size() >= 1024 && parser_ &&
             parser_->acceptsGzip) {
             std::string packed;
             if (Gzip(response.body, packed)) {
                 response.body = std::move(packed);
-                out->set(http::field::content_encoding, "gzip");
-                out->set(http::field::vary, "Accept-Encoding");
+                response.headers.emplace_back("Content-Encoding", "gzip");
+                response.headers.emplace_back("Vary", "Accept-Encoding");
             }
         }
-        out->body() = std::move(response.body);
-        out->keep_alive(keep);
-        out->prepare_payload();
+        // The head is written by hand: a few appends instead of a field container per answer.
+        const auto reason =
+            http::obsolete_reason(http::int_to_status(static_cast<unsigned>(response.status)));
+        head_.clear();
+        head_ += http10 ? "HTTP/1.0 " : "HTTP/1.1 ";
+        head_ += std::to_string(response.status);
+        head_ += ' ';
+        head_.append(reason.data(), reason.size());
+        head_ += "\r\nDate: ";
+        head_ += HttpDate();
+        head_ += "\r\nContent-Type: ";
+        head_ += response.contentType;
+        head_ += "\r\nX-Content-Type-Options: nosniff\r\n";
+        for (const auto& [name, value] : response.headers) {
+            head_ += name;
+            head_ += ": ";
+            head_ += value;
+            head_ += "\r\n";
+        }
+        head_ += "Content-Length: ";
+        head_ += std::to_string(response.body.size());
+        if (!keep)
+            head_ += "\r\nConnection: close";
+        else if (http10)
+            head_ += "\r\nConnection: keep-alive";
+        head_ += "\r\n\r\n";
+        body_ = std::move(response.body);
         state_ = State::kWriting;
         const int status = response.status;
         const int code = response.envelopeCode;
-        Lowest().expires_after(std::chrono::seconds(server_.settings.limits.requestSeconds));
-        http::async_write(stream_, *out,
-                          [self = Self(), out, keep, close, status, code](
-                              const beast::error_code& ec, std::size_t) {
-                              self->LogRequest(status, code);
-                              if (!ec && close) return self->Linger();
-                              if (ec || !keep) return self->Close();
-                              self->ReadNext();
-                          });
+        SetDeadline(std::chrono::seconds(server_.settings.limits.requestSeconds));
+        const std::array<asio::const_buffer, 2> parts = {asio::buffer(head_), asio::buffer(body_)};
+        asio::async_write(
+            stream_, parts,
+            [self = Self(), keep, close, status, code](const beast::error_code& ec, std::size_t) {
+                self->LogRequest(status, code);
+                if (!ec && close) return self->Linger();
+                if (ec || !keep) return self->Close();
+                self->ReadNext();
+            });
     }
 
     // After refusing a request that was not read to its end: what the client still sends is
@@ -544,7 +575,7 @@ class Connection final : public ConnectionBase {
         if (state_ == State::kClosed) return;
         const auto left = lingerUntil_ - Clock::now();
         if (left <= Clock::duration::zero() || dropped_ > 8 * 1024 * 1024) return Close();
-        Lowest().expires_after(left);
+        deadline_ = lingerUntil_;
         buffer_.clear();
         Lowest().async_read_some(buffer_.prepare(65536),
                                  [self = Self()](const beast::error_code& ec, std::size_t n) {
@@ -555,6 +586,7 @@ class Connection final : public ConnectionBase {
     }
 
     Stream stream_;
+    std::string head_, body_;  // the answer being written
     Clock::time_point lingerUntil_;
     std::size_t dropped_ = 0;
 };
@@ -585,6 +617,18 @@ void HttpServer::Impl::Refuse(tcp::socket socket) {
         record.status = 503;
         settings.log(record);
     }
+}
+
+void HttpServer::Impl::Sweep(EventThread& thread) {
+    thread.sweep->expires_after(std::chrono::milliseconds(250));
+    thread.sweep->async_wait([this, &thread](const beast::error_code& ec) {
+        if (ec) return;
+        const auto now = Clock::now();
+        std::vector<ConnectionBase*> all(thread.connections.begin(), thread.connections.end());
+        for (auto* c : all)
+            c->Sweep(now);
+        Sweep(thread);
+    });
 }
 
 void HttpServer::Impl::Accept() {
@@ -690,6 +734,8 @@ void HttpServer::Start() {
     if (s.started.exchange(true) || !s.acceptor) return;
     s.Accept();
     for (auto& t : s.threads) {
+        t->sweep.emplace(t->io);
+        s.Sweep(*t);
         t->work.emplace(t->io.get_executor());
         t->thread = std::thread([io = &t->io] {
             for (;;) {
@@ -745,6 +791,10 @@ void HttpServer::Stop() {
         t->work.reset();
         t->io.stop();
     }
+    for (auto& t : s.threads)
+        if (t->thread.joinable()) t->thread.join();
+    for (auto& t : s.threads)
+        t->sweep.reset();
     for (auto& t : s.threads)
         if (t->thread.joinable()) t->thread.join();
     s.acceptor.reset();

@@ -179,10 +179,14 @@ void SqliteStore::TruncateLogIfLarge() {
     std::error_code ec;
     const auto size = std::filesystem::file_size(file_.string() + "-wal", ec);
     if (ec || static_cast<std::int64_t>(size) <= walLimitBytes_) return;
-    // Waits (up to the busy time-out) for readers to move to the newest snapshot, copies what
-    // the background checkpoints left, and restarts the log from its beginning.
+    // Waits briefly for readers to move to the newest snapshot, copies what the background
+    // checkpoints left, and restarts the log from its beginning. Readers are short, so a few
+    // milliseconds do; when they do not, the next commit tries again, and the writer is never
+    // held up for long.
+    sqlite3_busy_timeout(writerDb_->handle(), 20);
     sqlite3_wal_checkpoint_v2(writerDb_->handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
                               nullptr);
+    sqlite3_busy_timeout(writerDb_->handle(), 5000);
 }
 
 void SqliteStore::Checkpoints() {

@@ -18,7 +18,7 @@ LOAD_CPUS=${LOAD_CPUS:-4,5}
 DB_CPUS=${DB_CPUS:-6,7}
 SECONDS_PER_RUN=${BENCH_SECONDS:-5}
 REPEATS=${BENCH_REPEATS:-3}
-PLAYERS=${BENCH_PLAYERS:-4000}
+PLAYERS=${BENCH_PLAYERS:-10000}
 
 for tool in wrk nginx taskset curl; do
     command -v "$tool" >/dev/null || { echo "run-server-bench: $tool is missing" >&2; exit 1; }
@@ -135,6 +135,9 @@ failures=0
 ceiling_64=0
 row() {  # row LABEL CONNECTIONS SCRIPT PORTS TOPIC_BASE
     local label=$1 connections=$2 script=$3 ports=$4 topic=${5:-1}
+    # coin.save plays a fresh topic in every run (the warm-up too), so each call is a first
+    # completion.
+    [ "$script" = save.lua ] && topic=$((topic + 1))
     wrk_once "$work/warm" "$connections" "$script" "$ports" "$topic" 1
     local results=()
     for r in $(seq 1 "$REPEATS"); do
@@ -233,7 +236,7 @@ pids=("${pids[0]}")
 row "user.getDetail, SQLite" 64 detail.lua 18401
 row "user.getDetail, SQLite" 1000 detail.lua 18401
 row "coin.save, SQLite" 64 save.lua 18401 0
-row "coin.save, SQLite" 1000 save.lua 18401 4
+row "coin.save, SQLite" 1000 save.lua 18401 5
 if [ "$pinned" = yes ]; then
     taskset -c "$LOAD_CPUS" "$clients" slow 18401 1000 $((SECONDS_PER_RUN * (REPEATS + 1) + 10)) &
 else
@@ -268,7 +271,7 @@ for processes in 1 2; do
     row "user.getDetail, $label" 64 detail.lua "$ports"
     row "user.getDetail, $label" 1000 detail.lua "$ports"
     row "coin.save, $label" 64 save.lua "$ports" 0
-    row "coin.save, $label" 1000 save.lua "$ports" 4
+    row "coin.save, $label" 1000 save.lua "$ports" 5
     stop_servers
 done
 
