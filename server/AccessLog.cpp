@@ -1,6 +1,7 @@
 // Log line formatting, credential masking and the log writer thread.
 #include "server/AccessLog.h"
 
+#include "server/FormData.h"
 #include "server/Text.h"
 
 #include <condition_variable>
@@ -11,30 +12,8 @@
 namespace quorvelle::server {
 namespace {
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Keys are compared decoded, so "access%5Ftoken" is masked like "access_token".
-std::string Decode(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-            HexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i] == '+' ? ' ' : text[i];
-        }
-    }
-    return out;
-}
-
 bool IsSecretKey(std::string_view raw) {
-    const std::string key = Decode(raw);
+    const std::string key = UrlDecode(raw);  // "access%5Ftoken" is "access_token" too
     for (const char* secret : {"access_token", "facebook_access_token", "applicationKey",
                                "account_id", "token", "device_token", "android_token", "ios_token"})
         if (key == secret) return true;

@@ -133,6 +133,7 @@ table=$here/server-bench.md
 : >"$here/wrk-raw.log"
 failures=0
 ceiling_64=0
+ceiling_1000=0
 row() {  # row LABEL CONNECTIONS SCRIPT PORTS TOPIC_BASE
     local label=$1 connections=$2 script=$3 ports=$4 topic=${5:-1}
     # coin.save plays a fresh topic in every run (the warm-up too), so each call is a first
@@ -153,7 +154,9 @@ row() {  # row LABEL CONNECTIONS SCRIPT PORTS TOPIC_BASE
     bad=$(printf '%s\n' "${results[@]}" | awk '{s += $4} END {print s + 0}')
     [ "$bad" -gt 0 ] && failures=$((failures + 1))
     local share=""
-    if [ "$script" = detail.lua ]; then
+    if [ "$script" = static.lua ]; then
+        if [ "$connections" = 64 ]; then ceiling_64=$rps; else ceiling_1000=$rps; fi
+    elif [ "$script" = detail.lua ]; then
         local ceiling=$ceiling_64
         [ "$connections" = 1000 ] && ceiling=${ceiling_1000:-0}
         [ "$ceiling" -gt 0 ] && share=$(awk -v a="$rps" -v b="$ceiling" 'BEGIN {printf " (%.2f)", a / b}')
@@ -206,28 +209,9 @@ http {
 EOF
 launch "$SERVER_CPUS" "$work/nginx/stderr.log" nginx -c "$work/nginx/nginx.conf" -p "$work/nginx"
 for _ in $(seq 1 200); do curl -fs http://127.0.0.1:18400/ >/dev/null && break; sleep 0.02; done
-ceiling_1000=0
-static_row() {
-    local connections=$1
-    wrk_once "$work/warm" "$connections" static.lua 18400 1 1
-    local results=()
-    for r in $(seq 1 "$REPEATS"); do
-        wrk_once "$work/run$r" "$connections" static.lua 18400
-        results+=("$(cat "$work/run$r")")
-    done
-    local med rps p50 p99 lo hi bad
-    med=$(printf '%s\n' "${results[@]}" | sort -n -k1 | awk -v n="$REPEATS" 'NR == int((n + 1) / 2)')
-    read -r rps p50 p99 _ <<<"$med"
-    lo=$(printf '%s\n' "${results[@]}" | sort -n -k1 | head -n 1 | awk '{print $1}')
-    hi=$(printf '%s\n' "${results[@]}" | sort -n -k1 | tail -n 1 | awk '{print $1}')
-    bad=$(printf '%s\n' "${results[@]}" | awk '{s += $4} END {print s + 0}')
-    if [ "$connections" = 64 ]; then ceiling_64=$rps; else ceiling_1000=$rps; fi
-    printf '| nginx, static file of the same bytes (ceiling) | %s | %s | %s–%s | %s | %s | %s |\n' \
-        "$connections" "$rps" "$lo" "$hi" "$p50" "$p99" "$bad" | tee -a "$table"
-}
 kill -STOP "${pids[0]}"  # the quorvelle-server waits while nginx is measured
-static_row 64
-static_row 1000
+row "nginx, static file of the same bytes (ceiling)" 64 static.lua 18400
+row "nginx, static file of the same bytes (ceiling)" 1000 static.lua 18400
 kill -TERM "${pids[1]}"
 wait "${pids[1]}" 2>/dev/null || true
 kill -CONT "${pids[0]}"
