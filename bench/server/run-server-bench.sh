@@ -183,6 +183,8 @@ start_server sqlite 18401
 read -r id token < <(sed -n '2s/{\([0-9]*\),"\([0-9a-f]*\)"},/\1 \2/p' "$work/players.lua")
 curl -s "http://127.0.0.1:18401/QUORVELLE/API/V2/rest.php?applicationKey=00000&user_id=$id&access_token=$token&methodName=user.getDetail" >"$work/static.json"
 
+stop_servers  # nginx gets the two cores to itself
+
 # nginx: the same bytes as a static file, the same two cores, an access log as ours has.
 mkdir -p "$work/nginx"
 cat >"$work/nginx/nginx.conf" <<EOF
@@ -209,13 +211,10 @@ http {
 EOF
 launch "$SERVER_CPUS" "$work/nginx/stderr.log" nginx -c "$work/nginx/nginx.conf" -p "$work/nginx"
 for _ in $(seq 1 200); do curl -fs http://127.0.0.1:18400/ >/dev/null && break; sleep 0.02; done
-kill -STOP "${pids[0]}"  # the quorvelle-server waits while nginx is measured
 row "nginx, static file of the same bytes (ceiling)" 64 static.lua 18400
 row "nginx, static file of the same bytes (ceiling)" 1000 static.lua 18400
-kill -TERM "${pids[1]}"
-wait "${pids[1]}" 2>/dev/null || true
-kill -CONT "${pids[0]}"
-pids=("${pids[0]}")
+stop_servers
+start_server sqlite 18401  # again, on the same data: the players are still signed in
 
 row "user.getDetail, SQLite" 64 detail.lua 18401
 row "user.getDetail, SQLite" 1000 detail.lua 18401
