@@ -4,6 +4,7 @@
 #include "server/FormData.h"
 #include "server/Text.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -40,30 +41,39 @@ class LogWriter {
         thread_.join();
     }
 
+    // Under load lines gather for up to a tenth of a second (or 64 KiB) and go out in one
+    // write, instead of waking the writer for each.
     void Add(std::string_view line) {
-        bool wasEmpty;
+        bool full;
         {
             std::lock_guard lock(mutex_);
-            wasEmpty = pending_.empty();
             pending_.append(line.data(), line.size());
             pending_ += '\n';
             ++queued_;
+            full = pending_.size() >= 64 * 1024;
         }
-        if (wasEmpty) wake_.notify_all();
+        if (full) wake_.notify_all();
     }
 
     void Flush() {
         std::unique_lock lock(mutex_);
         const std::uint64_t target = queued_;
+        flushing_ = true;
+        wake_.notify_all();
         written_.wait(lock, [&] { return done_ >= target; });
+        flushing_ = false;
     }
 
   private:
     void Run() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [this] { return stop_ || !pending_.empty(); });
-            if (pending_.empty() && stop_) return;
+            wake_.wait_for(lock, std::chrono::milliseconds(100),
+                           [this] { return stop_ || flushing_ || pending_.size() >= 64 * 1024; });
+            if (pending_.empty()) {
+                if (stop_) return;
+                continue;
+            }
             std::string batch;
             batch.swap(pending_);
             const std::uint64_t upTo = queued_;
@@ -81,6 +91,7 @@ class LogWriter {
     std::string pending_;
     std::uint64_t queued_ = 0, done_ = 0;
     bool stop_ = false;
+    bool flushing_ = false;
     std::thread thread_;
 };
 

@@ -5,6 +5,8 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <memory>
+
 #include <stdexcept>
 #include <vector>
 
@@ -31,9 +33,16 @@ std::string RandomHex(std::size_t bytes) {
 }
 
 std::string TokenHash(std::string_view text) {
+    // Fetched once: OpenSSL 3 otherwise looks the algorithm up (under a lock) on every call,
+    // and every authenticated request hashes its token.
+    static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    thread_local std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
+                                                                                 EVP_MD_CTX_free);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
-    if (EVP_Digest(text.data(), text.size(), digest, &len, EVP_sha256(), nullptr) != 1)
+    if (!sha256 || !context || EVP_DigestInit_ex(context.get(), sha256, nullptr) != 1 ||
+        EVP_DigestUpdate(context.get(), text.data(), text.size()) != 1 ||
+        EVP_DigestFinal_ex(context.get(), digest, &len) != 1)
         throw std::runtime_error("sha256 failed");
     return ToHex(digest, len);
 }

@@ -106,8 +106,7 @@ void DevSocialNetwork::EnsureCast() {
     castReady_.store(true);
 }
 
-void DevSocialNetwork::SignIn(const HttpRequest& req, HttpResponse& res,
-                              const std::string&) {
+void DevSocialNetwork::SignIn(const HttpRequest& req, HttpResponse& res, const std::string&) {
     const auto name = Single(req, "name");
     if (!name || name->empty() || !IsCleanUtf8(*name) || Utf8Length(*name) > kMaxNameChars) {
         Json(res, 400,
@@ -150,8 +149,8 @@ void DevSocialNetwork::SignIn(const HttpRequest& req, HttpResponse& res,
           {"name", *name}});
 }
 
-void DevSocialNetwork::Me(const HttpRequest& req, HttpResponse& res,
-                          std::string_view what, const std::string& baseUrl) {
+void DevSocialNetwork::Me(const HttpRequest& req, HttpResponse& res, std::string_view what,
+                          const std::string& baseUrl) {
     const auto token = Single(req, "access_token");
     std::optional<SocialIdentity> me;
     if (token) {
@@ -191,8 +190,8 @@ void DevSocialNetwork::Me(const HttpRequest& req, HttpResponse& res,
     }
 }
 
-void DevSocialNetwork::Friends(const HttpRequest& req, HttpResponse& res,
-                               const SocialIdentity& me, const std::string& baseUrl) {
+void DevSocialNetwork::Friends(const HttpRequest& req, HttpResponse& res, const SocialIdentity& me,
+                               const std::string& baseUrl) {
     // ?limit=N (1..100, default 25) &after=CURSOR (the last id of the previous page).
     int limit = kDefaultPageSize;
     if (req.HasParam("limit")) {
@@ -248,8 +247,8 @@ void DevSocialNetwork::Friends(const HttpRequest& req, HttpResponse& res,
     Json(res, 200, body);
 }
 
-void DevSocialNetwork::Picture(const HttpRequest& req, HttpResponse& res,
-                               std::int64_t socialId, const std::string& baseUrl) {
+void DevSocialNetwork::Picture(const HttpRequest& req, HttpResponse& res, std::int64_t socialId,
+                               const std::string& baseUrl) {
     std::optional<SocialIdentity> who;
     {
         auto db = context_.db->Acquire();
