@@ -68,8 +68,9 @@ class LogWriter {
     void Run() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait_for(lock, std::chrono::milliseconds(100),
-                           [this] { return stop_ || flushing_ || pending_.size() >= 64 * 1024; });
+            wake_.wait_for(lock, std::chrono::milliseconds(100), [this] {
+                return stop_ || pending_.size() >= 64 * 1024 || (flushing_ && !pending_.empty());
+            });
             if (pending_.empty()) {
                 if (stop_) return;
                 continue;

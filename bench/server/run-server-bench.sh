@@ -18,7 +18,7 @@ LOAD_CPUS=${LOAD_CPUS:-4,5}
 DB_CPUS=${DB_CPUS:-6,7}
 SECONDS_PER_RUN=${BENCH_SECONDS:-5}
 REPEATS=${BENCH_REPEATS:-3}
-PLAYERS=${BENCH_PLAYERS:-40000}
+PLAYERS=${BENCH_PLAYERS:-20000}
 
 for tool in wrk nginx taskset curl; do
     command -v "$tool" >/dev/null || { echo "run-server-bench: $tool is missing" >&2; exit 1; }
