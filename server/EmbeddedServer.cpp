@@ -86,10 +86,6 @@ ServerSizing DeploymentSizing() {
     return sizing;
 }
 
-std::int64_t ServerContext::Now() const {
-    return options.clock ? options.clock() : static_cast<std::int64_t>(std::time(nullptr));
-}
-
 struct EmbeddedServer::Impl {
     ServerOptions options;
     std::unique_ptr<ServerContext> context;

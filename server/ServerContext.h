@@ -13,6 +13,7 @@
 #include "server/StoreProducts.h"
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -34,7 +35,10 @@ struct ServerContext {
     StoreProducts store;
     bool devStoreSells = false;
 
-    std::int64_t Now() const;
+    // Unix seconds: the injected clock of the tests, or the system's.
+    std::int64_t Now() const {
+        return options.clock ? options.clock() : static_cast<std::int64_t>(std::time(nullptr));
+    }
 };
 
 // One API call as the services see it: the checked parameters, the caller (0 before login),
