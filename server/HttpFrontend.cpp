@@ -348,9 +348,8 @@ void HttpFrontend::Install() {
     // The development store refuses to sell unless the settings let it (see DevStore.h).
     InstallDevStore(
         [this](const char* path, DevRoute run) {
-            Add("GET", path, [run = std::move(run)](HttpRequest& req, HttpResponse& res) {
-                run(req, res);
-            });
+            Add("GET", path,
+                [run = std::move(run)](HttpRequest& req, HttpResponse& res) { run(req, res); });
         },
         context_);
 

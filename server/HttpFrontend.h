@@ -1,8 +1,9 @@
 // The server's routes over HttpServer: the API endpoint (GET with a query, POST with a
 // multipart or URL-encoded form), stored pictures, house-ad media, the health check, and, when
 // the development services are on, the social network, the push channel with its waiting
-// polls, and the store (DevStore). Requests that wait on the store run on the worker pool; reads of an embedded store run
-// on the event threads. Every answer goes through the access log with credentials masked.
+// polls, and the store (DevStore). Requests that wait on the store run on the worker pool; reads of
+// an embedded store run on the event threads. Every answer goes through the access log with
+// credentials masked.
 #pragma once
 
 #include "server/ApiDispatcher.h"

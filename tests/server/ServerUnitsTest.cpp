@@ -299,11 +299,26 @@ TEST(OptionsTest, FlagsOverTheEnvironmentOverDefaults) {
     }
 
     const std::string usage = UsageText();
-    for (const char* flag :
-         {"--listen", "--data-dir", "--puzzles", "--ads", "--app-key", "--start-coins",
-          "--version-android", "--version-ios", "--tls-cert", "--tls-key", "QUORVELLE_APP_KEY",
-          "--store-catalog", "--store-key", "--dev-store", "QUORVELLE_STORE_KEY", "--database",
-          "QUORVELLE_DATABASE", "--dev-services", "QUORVELLE_DEV_SERVICES", "--workers"})
+    for (const char* flag : {"--listen",
+                             "--data-dir",
+                             "--puzzles",
+                             "--ads",
+                             "--app-key",
+                             "--start-coins",
+                             "--version-android",
+                             "--version-ios",
+                             "--tls-cert",
+                             "--tls-key",
+                             "QUORVELLE_APP_KEY",
+                             "--store-catalog",
+                             "--store-key",
+                             "--dev-store",
+                             "QUORVELLE_STORE_KEY",
+                             "--database",
+                             "QUORVELLE_DATABASE",
+                             "--dev-services",
+                             "QUORVELLE_DEV_SERVICES",
+                             "--workers"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 
