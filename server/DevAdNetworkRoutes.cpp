@@ -23,7 +23,8 @@ DevAdNetwork::Params ParamsOf(const HttpRequest& req) {
     std::vector<MultipartPart> parts;
     if (ParseMultipart(*type, req.body, parts)) {
         for (auto& part : parts)
-            if (part.filename.empty()) params.emplace(std::move(part.name), std::move(part.content));
+            if (part.filename.empty())
+                params.emplace(std::move(part.name), std::move(part.content));
     } else if (type->rfind("application/x-www-form-urlencoded", 0) == 0) {
         FormPairs pairs;
         ParseUrlEncoded(req.body, pairs);
