@@ -28,9 +28,7 @@ endif()
 # stb ships as headers; one translation unit of ours holds the implementations.
 find_path(STB_INCLUDE_DIR stb_image_write.h PATH_SUFFIXES stb REQUIRED)
 
-# The reference server: PostgreSQL client (libpq), PNG decoding of uploads, Boost.Beast/Asio
-# (headers) for its HTTP front end, zlib for compressed answers.
+# The reference server: PostgreSQL client (libpq) for its shared store, Boost.Beast/Asio (headers)
+# for its HTTP front end; it also uses libpng (upload decoding) and zlib (compressed answers).
 find_package(PostgreSQL REQUIRED)
-find_package(PNG REQUIRED)
-find_package(ZLIB REQUIRED)
 find_package(Boost 1.74 REQUIRED)
