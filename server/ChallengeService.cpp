@@ -16,6 +16,9 @@ struct ChallengeService::Row {
     std::int64_t opponent = 0;
     std::int64_t wager = 0;
     std::int64_t challengeTime = 0;
+    std::int64_t topic = 0;
+    std::int64_t puzzle = 0;
+    std::int64_t acceptedAt = 0;
     int status = 0;
     std::int64_t gameTime = 0;
     bool reported = false;
@@ -27,7 +30,8 @@ struct ChallengeService::Row {
 bool ChallengeService::Load(Database& db, std::int64_t id, Row* row) {
     auto st = db.Prepare(
         "SELECT c.id, c.challenger_id, c.opponent_id, c.wager, c.challenge_time, c.status, "
-        "c.game_time, c.winner_id, a.name, b.name FROM challenges c "
+        "c.game_time, c.winner_id, a.name, b.name, c.topic_id, c.puzzle_id, "
+        "COALESCE(c.accepted_at, 0) FROM challenges c "
         "JOIN users a ON a.id = c.challenger_id JOIN users b ON b.id = c.opponent_id "
         "WHERE c.id = ?1");
     st.BindAll(id);
@@ -43,7 +47,16 @@ bool ChallengeService::Load(Database& db, std::int64_t id, Row* row) {
     row->winner = st.Int(7);
     row->challengerName = st.Text(8);
     row->opponentName = st.Text(9);
+    row->topic = st.Int(10);
+    row->puzzle = st.Int(11);
+    row->acceptedAt = st.Int(12);
     return true;
+}
+
+std::int64_t ChallengeService::FloorSeconds(std::int64_t topic, std::int64_t puzzle) const {
+    const int words =
+        context_.catalog.WordCount(static_cast<int>(topic) + 1, static_cast<int>(puzzle));
+    return kSecondsPerWord * words;
 }
 
 bool ChallengeService::HasOpenRandomChallenge(Database& db, std::int64_t userId) {
@@ -64,6 +77,8 @@ ApiReply ChallengeService::Send(const ApiCall& call) {
     const std::int64_t puzzle = p.Int("puzzle_id", 0, INT32_MAX);
     if (puzzle >= context_.catalog.LevelCount(static_cast<int>(topic) + 1))
         throw ApiError{code::kInvalid, "puzzle_id is not a puzzle of that topic"};
+    if (time < FloorSeconds(topic, puzzle))
+        throw ApiError{code::kInvalid, "challenge_time is faster than that puzzle can be solved"};
     const std::int64_t difficulty = p.OptionalInt("difficulty_level", 1, 2).value_or(1);
     const std::int64_t type = p.Int("type", 1, 2);
     if (friendId == call.userId) throw ApiError{code::kInvalid, "cannot challenge yourself"};
@@ -192,6 +207,15 @@ ApiReply ChallengeService::Update(const ApiCall& call) {
             throw ApiError{code::kAlreadyAnswered, "the challenge was already reported"};
         if (gameTime > row.challengeTime)
             throw ApiError{code::kInvalid, "game_time is longer than the challenger's time"};
+        // A win or a draw claims a playing time; a loss claims nothing worth doubting.
+        if (gameTime >= 0) {
+            const std::int64_t played = row.challengeTime - gameTime;
+            if (played < FloorSeconds(row.topic, row.puzzle))
+                throw ApiError{code::kInvalid,
+                               "game_time is faster than that puzzle can be solved"};
+            if (played > call.now - row.acceptedAt + kClockGraceSeconds)
+                throw ApiError{code::kInvalid, "game_time claims more play than time has passed"};
+        }
         if (!Settle(tx, row, gameTime, challenge_status::kCompleted, call.now))
             throw ApiError{code::kAlreadyAnswered, "the challenge was already reported"};
         tx.Commit();

@@ -1,7 +1,9 @@
 // Head-to-head challenges: send (the challenger's wager goes into escrow), respond (accept
 // escrows the opponent's wager, decline refunds), update (the opponent's report settles the pot),
 // result, and the expiry rules (an invitation unanswered for 24 h is refunded; an accepted
-// challenge unreported for 2 h counts as abandoned). The dispatcher applies expiry through
+// challenge unreported for 2 h counts as abandoned). Times are checked against the server's own
+// knowledge: no time may beat a floor of one second per word of the puzzle, and an opponent may
+// not claim to have played longer than its accept lies back. The dispatcher applies expiry through
 // ExpireDue() before every authenticated call, so it is in force whenever a challenge or its
 // players are read.
 #pragma once
@@ -31,6 +33,14 @@ class ChallengeService {
     static constexpr std::int64_t kInvitationSeconds = 24 * 3600;
     static constexpr std::int64_t kPlaySeconds = 2 * 3600;
     static constexpr std::int64_t kMaxChallengeSeconds = 24 * 3600 - 1;
+    // Nobody solves a puzzle faster than this many seconds per word.
+    static constexpr std::int64_t kSecondsPerWord = 1;
+    // What the opponent's clock may run ahead of the server's between accept and report: both
+    // count in whole seconds, and the client stops its clock a moment before it reports.
+    static constexpr std::int64_t kClockGraceSeconds = 2;
+
+    // The fastest time anyone can solve level `puzzle` (0-based) of topic position `topic` in.
+    std::int64_t FloorSeconds(std::int64_t topic, std::int64_t puzzle) const;
 
     ChallengeService(ServerContext& context, NotificationService& notifications)
         : context_(context), notifications_(notifications) {}

@@ -14,8 +14,10 @@
 #include <sstream>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 
 #ifndef QUORVELLE_CONTENT_DIR
 #define QUORVELLE_CONTENT_DIR "content"
@@ -73,6 +75,19 @@ void ImportPictureFiles(DatabasePool& store, const std::filesystem::path& dir) {
         });
         std::filesystem::remove(path, ec);
     }
+}
+
+// The system clock moved by the whole number of seconds in `file` (nothing when it has none).
+std::int64_t DevClock(const std::filesystem::path& file) {
+    std::int64_t offset = 0;
+    std::ifstream in(file);
+    if (in) {
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+            text.pop_back();
+        offset = ParseInt(text).value_or(0);
+    }
+    return static_cast<std::int64_t>(std::time(nullptr)) + offset;
 }
 
 }  // namespace
@@ -136,6 +151,10 @@ bool EmbeddedServer::Start(std::string* error) {
             host;
         return false;
     }
+    if (!o.devClockFile.empty() && !IsLoopback(host)) {
+        *error = "--dev-clock is for development on a loopback address only";
+        return false;
+    }
     if (o.tlsCert.empty() != o.tlsKey.empty()) {
         *error = "--tls-cert and --tls-key go together";
         return false;
@@ -144,6 +163,8 @@ bool EmbeddedServer::Start(std::string* error) {
     try {
         auto context = std::make_unique<ServerContext>();
         context->options = o;
+        if (!o.devClockFile.empty() && !o.clock)
+            context->options.clock = [file = o.devClockFile] { return DevClock(file); };
         const auto dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
         context->dataDir = dataDir / "server";
         context->picturesDir = context->dataDir / "pictures";  // earlier servers' pictures
@@ -173,6 +194,9 @@ bool EmbeddedServer::Start(std::string* error) {
             o.storeCatalog.empty() ? std::filesystem::path(QUORVELLE_CONTENT_DIR) / "store.json"
                                    : o.storeCatalog,
             &warnings);
+        if (!o.devClockFile.empty())
+            warnings.push_back("development clock: moved by the seconds in " +
+                               o.devClockFile.string());
         if (o.accessLog)
             for (const auto& warning : warnings)
                 LogLine("warning: " + warning);

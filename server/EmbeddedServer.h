@@ -51,6 +51,10 @@ struct ServerOptions {                      // every field mirrors one flag of q
     std::filesystem::path storeCatalog;   // empty = the shipped content/store.json
     std::filesystem::path storeKey;       // empty = <data>/server/store-key.pem (made if absent)
     std::string devStore = "auto";        // "on", "off", "auto" (on for loopback addresses)
+    // Development only (loopback): a file whose whole number is added to the clock, in seconds,
+    // read again at every reading of the clock; a missing or unreadable file adds nothing. Lets
+    // a test of several processes move the server's time (expiry, honest times).
+    std::filesystem::path devClockFile;
     bool accessLog = true;                // access log lines to stderr
 };
 

@@ -36,9 +36,20 @@ const nlohmann::json* Member(const nlohmann::json& object, std::string_view name
 
 }  // namespace
 
-int PuzzleCatalog::CountPuzzles(std::string_view xml) {
-    static constexpr std::string_view kOpen = "<crossword_puzzle";
-    int count = 0;
+namespace {
+
+// Whether `rest` opens the element `name` (its name followed by the end of the tag or a space).
+bool OpensElement(std::string_view rest, std::string_view name) {
+    if (!rest.starts_with(name) || rest.size() <= name.size()) return false;
+    const char next = rest[name.size()];
+    return next == '>' || next == '/' || next == ' ' || next == '\t' || next == '\n' ||
+           next == '\r';
+}
+
+}  // namespace
+
+std::vector<int> PuzzleCatalog::WordsPerPuzzle(std::string_view xml) {
+    std::vector<int> words;
     std::size_t i = 0;
     while ((i = xml.find('<', i)) != std::string_view::npos) {
         const std::string_view rest = xml.substr(i);
@@ -55,16 +66,18 @@ int PuzzleCatalog::CountPuzzles(std::string_view xml) {
             if (end == std::string_view::npos) break;
             i = end + 2;
         } else {
-            if (rest.starts_with(kOpen) && rest.size() > kOpen.size()) {
-                const char next = rest[kOpen.size()];
-                if (next == '>' || next == '/' || next == ' ' || next == '\t' || next == '\n' ||
-                    next == '\r')
-                    ++count;
-            }
+            if (OpensElement(rest, "<crossword_puzzle"))
+                words.push_back(0);
+            else if (OpensElement(rest, "<clue") && !words.empty())
+                ++words.back();
             ++i;
         }
     }
-    return count;
+    return words;
+}
+
+int PuzzleCatalog::CountPuzzles(std::string_view xml) {
+    return static_cast<int>(WordsPerPuzzle(xml).size());
 }
 
 int PuzzleCatalog::BonusMaxScoreOf(std::string_view json) {
@@ -122,7 +135,7 @@ PuzzleCatalog PuzzleCatalog::Load(const std::filesystem::path& puzzlesDir,
             warn("cannot read " + byTopic[t].string());
             continue;
         }
-        catalog.levels_[t] = CountPuzzles(text);
+        catalog.words_[t] = WordsPerPuzzle(text);
     }
 
     const auto bonusFile = puzzlesDir.parent_path() / "BonusGame.json";
@@ -140,7 +153,14 @@ PuzzleCatalog PuzzleCatalog::Load(const std::filesystem::path& puzzlesDir,
 
 int PuzzleCatalog::LevelCount(int topicId) const {
     if (topicId < 1 || topicId > kTopics) return 0;
-    return levels_[static_cast<std::size_t>(topicId - 1)];
+    return static_cast<int>(words_[static_cast<std::size_t>(topicId - 1)].size());
+}
+
+int PuzzleCatalog::WordCount(int topicId, int index) const {
+    if (topicId < 1 || topicId > kTopics || index < 0) return 0;
+    const std::vector<int>& words = words_[static_cast<std::size_t>(topicId - 1)];
+    return static_cast<std::size_t>(index) < words.size() ? words[static_cast<std::size_t>(index)]
+                                                          : 0;
 }
 
 }  // namespace quorvelle::server

@@ -1,5 +1,6 @@
-// What the server knows of the game's content: the level count of each of the 11 topics (read
-// from the same puzzle files the game ships) and the largest score one bonus quiz can pay.
+// What the server knows of the game's content: the level count of each of the 11 topics and the
+// number of words of each level (read from the same puzzle files the game ships), and the largest
+// score one bonus quiz can pay.
 // Loaded once at start; read-only afterwards.
 #pragma once
 
@@ -26,17 +27,22 @@ class PuzzleCatalog {
 
     // Levels of topic `topicId` (1..11); 0 for an unknown topic.
     int LevelCount(int topicId) const;
+    // Words (clues) of level `index` (0-based) of topic `topicId`; 0 for an unknown level.
+    int WordCount(int topicId, int index) const;
     int BonusMaxScore() const { return bonusMaxScore_; }
 
     // Counts the crossword_puzzle elements of an XML text (comments, CDATA and processing
     // instructions are skipped).
     static int CountPuzzles(std::string_view xml);
+    // The clue elements of each crossword_puzzle element of an XML text, in file order (skipping
+    // comments, CDATA and processing instructions as CountPuzzles does).
+    static std::vector<int> WordsPerPuzzle(std::string_view xml);
     // 10 points per question of the longest question set of a "BonusGame" JSON text; 0 when the
     // text is not such a resource.
     static int BonusMaxScoreOf(std::string_view json);
 
   private:
-    std::array<int, kTopics> levels_{};
+    std::array<std::vector<int>, kTopics> words_{};  // per topic, the words of each level
     int bonusMaxScore_ = kDefaultBonusMaxScore;
 };
 

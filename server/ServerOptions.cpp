@@ -42,6 +42,8 @@ constexpr Flag kFlags[] = {
     {"dev-services", "QUORVELLE_DEV_SERVICES", "",
      "serve the development social network, push channel, store and ad network (env: 1)", true},
     {"workers", "QUORVELLE_WORKERS", "N", "threads for requests that wait on the store (64)"},
+    {"dev-clock", "QUORVELLE_DEV_CLOCK", "FILE",
+     "development only: seconds added to the clock, read from FILE (loopback only)"},
 };
 
 bool ParseToggle(const std::string& value, bool* out) {
@@ -111,6 +113,8 @@ bool Apply(ServerOptions& options, std::string_view name, const std::string& val
             return false;
         }
         options.workers = static_cast<int>(*n);
+    } else if (name == "dev-clock") {
+        options.devClockFile = value;
     }
     return true;
 }
@@ -131,7 +135,8 @@ std::string UsageText() {
         "                        [--version-ios V] [--tls-cert FILE --tls-key FILE]\n"
         "                        [--store-catalog FILE] [--store-key FILE] [--dev-store "
         "on|off|auto]\n"
-        "                        [--database URL] [--dev-services] [--workers N]\n\n";
+        "                        [--database URL] [--dev-services] [--workers N]\n"
+        "                        [--dev-clock FILE]\n\n";
     for (const auto& flag : kFlags) {
         std::string left = std::string("  --") + flag.name + (flag.toggle ? "" : " ") + flag.value;
         if (left.size() < 28) left.resize(28, ' ');

@@ -35,6 +35,8 @@ class ChallengeTest : public ServerFixture {
     Json Report(const Player& p, const std::string& id, const std::string& gameTime) {
         return As(p, "challenge.update", {{"challenge_id", id}, {"game_time", gameTime}});
     }
+    // Lets `seconds` pass on the server's clock (the opponent plays).
+    void Pass(std::int64_t seconds) { clock_->store(clock_->load() + seconds); }
     Json Result(const Player& p, const std::string& id) {
         return As(p, "challenge.result", {{"challenge_id", id}});
     }
@@ -142,6 +144,7 @@ TEST_F(ChallengeTest, SettlementByReportedTime) {
         const std::string id = SendOk(500, "60");
         ASSERT_EQ(Respond(bob_, id, 1)["responseCode"], 1);
         EXPECT_EQ(Coins(bob_), 500);
+        Pass(60);
         const Json report = Report(bob_, id, c.gameTime);
         ASSERT_EQ(report["responseCode"], 1) << report.dump();
         EXPECT_EQ(Coins(alice_), c.aliceAfter);
@@ -210,6 +213,43 @@ TEST_F(ChallengeTest, OnlyTheParticipantsMayReadOrAnswer) {
     ExpectBooksBalance();
 }
 
+// The times are the server's to doubt: a challenger's time below one second per word of the
+// puzzle (the fixture's English Easy level 4 has five words), and an opponent's claimed play
+// that beats that floor or is longer than the time since its accept (with two seconds of grace),
+// are refused and move nothing.
+TEST_F(ChallengeTest, TimesNoPlayerCanHaveAreRefused) {
+    EXPECT_EQ(Send(alice_, bob_, 100, "4")["responseCode"], 211);
+    EXPECT_EQ(Coins(alice_), 1000);
+    struct Case {
+        const char* what;
+        std::int64_t passed;  // seconds between accept and report
+        std::string gameTime;
+        int code;
+    };
+    // Alice's time is 40 s; Bob reports the seconds left.
+    const std::vector<Case> cases = {
+        {"faster than the floor", 60, "36", 211},      {"at the floor", 60, "35", 1},
+        {"more play than time passed", 10, "20", 211}, {"within the grace", 10, "28", 1},
+        {"a draw needs the whole time", 30, "0", 211}, {"a draw after the whole time", 40, "0", 1},
+        {"a loss is not doubted", 0, "-1", 1},         {"nor an overtime", 0, "-7", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string id = SendOk(100, "40");
+        ASSERT_EQ(Respond(bob_, id, 1)["responseCode"], 1);
+        Pass(c.passed);
+        const std::int64_t before = Coins(bob_);
+        EXPECT_EQ(Report(bob_, id, c.gameTime)["responseCode"], c.code);
+        if (c.code != 1) {
+            EXPECT_EQ(Coins(bob_), before);
+            EXPECT_EQ(Result(bob_, id)["responseMsg"]["status"], 1);  // still to be reported
+            Pass(c.passed == 0 ? 40 : c.passed);
+            ASSERT_EQ(Report(bob_, id, "-1")["responseCode"], 1);
+        }
+    }
+    ExpectBooksBalance();
+}
+
 TEST_F(ChallengeTest, UnansweredInvitationExpiresAfterADayAndIsRefunded) {
     const std::string id = SendOk(500, "30");
     clock_->store(kStartTime + 24 * 3600 - 1);
@@ -261,6 +301,7 @@ TEST_F(ChallengeTest, NotificationsNewestFirstAtMostFiftyAndAfterAnId) {
     for (int i = 0; i < 30; ++i) {
         const std::string id = SendOk(100, "30");
         ASSERT_EQ(Respond(bob_, id, 1)["responseCode"], 1);
+        Pass(30);
         ASSERT_EQ(Report(bob_, id, "0")["responseCode"], 1);
     }
     EXPECT_EQ(As(alice_, "notification.get")["responseMsg"]["content"].size(), 50u);

@@ -42,6 +42,11 @@ TEST_F(LifecycleTest, StartRefusesUnsafeOrBrokenSettings) {
     add("bad port", [](ServerOptions& o) { o.listen = "127.0.0.1:99999"; });
     add("certificate without key", [](ServerOptions& o) { o.tlsCert = "/nonexistent.pem"; });
     add("missing certificate", [](ServerOptions& o) { o.tlsCert = o.tlsKey = "/nonexistent.pem"; });
+    add("development clock on every address", [](ServerOptions& o) {
+        o.listen = "0.0.0.0:0";
+        o.appKey = "31415";
+        o.devClockFile = "/tmp/clock";
+    });
     add("ads folder without manifest",
         [this](ServerOptions& o) { o.adsDir = fixtures_ / "puzzles"; });
     for (auto& c : cases) {
@@ -60,6 +65,31 @@ TEST_F(LifecycleTest, StartRefusesUnsafeOrBrokenSettings) {
     EXPECT_EQ(server.BaseUrl(), "http://127.0.0.1:" + std::to_string(server.Port()));
     server.Stop();
     server.Stop();  // stopping twice is harmless
+}
+
+// A test of several processes moves the server's time through a file: here a day passes and an
+// unanswered invitation is refunded; a file that says nothing useful moves nothing.
+TEST_F(LifecycleTest, TheDevelopmentClockFollowsItsFile) {
+    StopServer();
+    ServerOptions o = BaseOptions();
+    o.clock = nullptr;
+    o.devClockFile = dataDir_ / "clock";
+    StartServer(o);
+    const Player alice = Guest("alice"), bob = Guest("bob");
+    const Json sent = As(alice, "challenge.send",
+                         {{"friend_user_id", std::to_string(bob.id)},
+                          {"coin", "500"},
+                          {"challenge_time", "60"},
+                          {"topic_id", "5"},
+                          {"puzzle_id", "0"},
+                          {"type", "1"}});
+    ASSERT_EQ(sent["responseCode"], 1) << sent.dump();
+    for (const char* text : {"", "soon", "-12x"}) {
+        std::ofstream(o.devClockFile) << text;
+        EXPECT_EQ(Coins(alice), 500) << text;
+    }
+    std::ofstream(o.devClockFile) << 24 * 3600 + 5 << "\n";
+    EXPECT_EQ(Coins(alice), 1000);
 }
 
 TEST_F(LifecycleTest, BaseUrlAndEndpoint) {

@@ -417,7 +417,7 @@ void ServerFixture::MoveCoinsAtRandom(const std::vector<int>& ports,
                     call(me, "challenge.send",
                          {{"friend_user_id", std::to_string(other.id)},
                           {"coin", "100"},
-                          {"challenge_time", "30"},
+                          {"challenge_time", "2"},
                           {"topic_id", "0"},
                           {"puzzle_id", "0"},
                           {"type", "1"}});
@@ -431,7 +431,9 @@ void ServerFixture::MoveCoinsAtRandom(const std::vector<int>& ports,
                         const int answer = 1 + static_cast<int>(random() % 2);
                         call(me, "challenge.respond",
                              {{"challenge_id", id}, {"type", std::to_string(answer)}});
-                        const int left = static_cast<int>(random() % 7) - 3;
+                        // The clock stands still here: a win or draw may claim at most the
+                        // server's grace of play, so the challenger's time is 2 s.
+                        const int left = static_cast<int>(random() % 6) - 3;
                         call(me, "challenge.update",
                              {{"challenge_id", id}, {"game_time", std::to_string(left)}});
                     }

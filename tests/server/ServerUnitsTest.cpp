@@ -170,6 +170,24 @@ TEST(PuzzleCatalogTest, CountsLevelElementsOnly) {
     EXPECT_EQ(PuzzleCatalog::CountPuzzles("<r><!-- unterminated <crossword_puzzle/>"), 0);
 }
 
+TEST(PuzzleCatalogTest, CountsTheWordsOfEachLevel) {
+    EXPECT_EQ(
+        PuzzleCatalog::WordsPerPuzzle("<r><clue/><crossword_puzzle><across><clue number='1'>"
+                                      "<primary>a</primary></clue><clue\nnumber='2'/></across>"
+                                      "<!-- <clue/> --><clues/></crossword_puzzle>"
+                                      "<crossword_puzzle/><crossword_puzzle><down><clue>"
+                                      "</clue></down></crossword_puzzle></r>"),
+        (std::vector<int>{2, 0, 1}));
+    std::vector<std::string> warnings;
+    const auto catalog =
+        PuzzleCatalog::Load(std::filesystem::path(QUORVELLE_FIXTURE_DIR) / "puzzles", &warnings);
+    EXPECT_EQ(catalog.WordCount(6, 3), 5);
+    EXPECT_EQ(catalog.WordCount(6, 0), 0);
+    EXPECT_EQ(catalog.WordCount(6, 12), 0);
+    EXPECT_EQ(catalog.WordCount(12, 0), 0);
+    EXPECT_EQ(catalog.WordCount(6, -1), 0);
+}
+
 TEST(PuzzleCatalogTest, LoadsTheFixtureFolder) {
     std::vector<std::string> warnings;
     const auto catalog =
