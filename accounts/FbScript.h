@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Event.h"
 #include "platform/Routine.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -50,6 +51,10 @@ class FbScript : public qv::Component {
     static constexpr size_t kPicturesInFlight = 4;  // friends' pictures fetched at once
 
     static FbScript* fbController();
+
+    // Raised whenever the friend list may be read (the "user_friends" permission is there or has
+    // just been granted): the challenge inbox on the friends panel refreshes on it.
+    static qv::Event<>& friendListGranted();
 
     std::function<void(bool)> _localCallBack;  // the completion of the log-in in progress
     std::string profilePic;                    // the player's picture, PNG bytes

@@ -38,6 +38,11 @@ bool FbScript::IsNetworkId(std::string_view id) {
     return true;
 }
 
+qv::Event<>& FbScript::friendListGranted() {
+    static qv::Event<> event;
+    return event;
+}
+
 void FbScript::FbFriendList(std::function<void(bool)> callback) {
     const std::uint64_t attempt = ++friendsAttempt_;
     _FbFriendCallBack = std::move(callback);
@@ -75,6 +80,7 @@ void FbScript::OnPermissions(std::uint64_t attempt, const qv::SocialGraphResult&
         return;
     }
     HideLoadingPanel();
+    friendListGranted().Raise();  // the challenge inbox refreshes (CheckRequests)
     FetchFriends(attempt);
 }
 
@@ -86,6 +92,7 @@ void FbScript::FriendLogin(std::uint64_t attempt, std::vector<std::string> permi
             FriendsFailed(attempt, "the log-in for the friend list failed");
             return;
         }
+        friendListGranted().Raise();
         FetchFriends(attempt);
     });
 }

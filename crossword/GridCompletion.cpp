@@ -1,6 +1,7 @@
 // Clocks, completion with the level reward or the challenge hand-over, and statistics.
 #include "crossword/GridManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -55,8 +56,7 @@ std::optional<double> GridManager::ParseClock(std::string_view text) {
 }
 
 void GridManager::TickClock(float deltaTime) {
-    GameManager& gm = GameManager::Main();
-    if (gm.ChallengeID <= 0) {
+    if (!AnsweringChallenge()) {
         if (isComplete) return;
         capturedTime += deltaTime;
         if (capturedTime > 0) {
@@ -106,6 +106,7 @@ void GridManager::OnApplicationPause(bool paused) {
         isPaused = true;
         whenPausing = now;
         capturedAtPause_ = capturedTime;
+        timerAtPause_ = timer - negativeTimer;
         return;
     }
     if (!isPaused) return;
@@ -115,6 +116,11 @@ void GridManager::OnApplicationPause(bool paused) {
     const float away = static_cast<float>(whenUnPausing - whenPausing);
     const float counted = capturedTime - capturedAtPause_;
     if (away > counted) capturedTime += away - counted;
+    // The opponent's count-down loses it too, once.
+    if (AnsweringChallenge() && !isComplete) {
+        const float countedDown = timerAtPause_ - (timer - negativeTimer);
+        if (away > countedDown) timer -= away - countedDown;
+    }
     isPaused = false;
 }
 
@@ -167,10 +173,10 @@ void GridManager::OnCheckForCompletionBeforeEntering() {
 
 qv::Routine GridManager::OnComplete() {
     GameManager& gm = GameManager::Main();
-    if (!gm.isChallengeMode && gm.ChallengeID == 0) SaveGameState::Instance().DeleteState();
+    if (!IsChallenge()) SaveGameState::Instance().DeleteState();
     SetShown(lineDrawerNode, false);
     gm.adsAfterTwoLevels = false;
-    if (gm.isChallengeMode) {
+    if (IsChallenge()) {
         ChallengeCompleteInitiation();
         co_return;
     }
@@ -234,49 +240,94 @@ void GridManager::SendLevelReward() {
         });
 }
 
+int GridManager::ChallengerSeconds() const {
+    return static_cast<int>(std::floor(std::max(0.0f, capturedTime)));
+}
+
+int GridManager::OpponentSeconds() const {
+    // What is left of the challenger's time: the count-down's value, less any overtime.
+    const double left = static_cast<double>(timer) - static_cast<double>(negativeTimer);
+    return left >= 0 ? static_cast<int>(std::floor(left)) : -static_cast<int>(std::floor(-left));
+}
+
 void GridManager::ChallengeCompleteInitiation() {
     GameManager& gm = GameManager::Main();
-    gm.ChallengeTime = ParseClock(niceTime).value_or(0);
-    std::weak_ptr<bool> alive = alive_;
-    auto live = [alive] { return !alive.expired() && *alive.lock(); };
     if (gm.ChallengeID < 1) {
-        RestApiMethods::getInstance().UserSendChallenge(
-            gm.challengeFriendUserID, gm.send_wager_coin, gm.ChallengeTime, gm.TopicPosition(),
-            gm.challengePuzzleNumber, 1, gm.challengeModeType,
-            [](BadRequestType kind) {
-                qv::Log("challenge.send failed: " + std::to_string(kind.value()));
-            },
-            [this, live](const UserSendChallengeResponse& record) {
-                if (!live()) return;
-                Prefs::Set(PrefKeys::lastChallengeId, record.challenge_id);
-                ShowCompletePopUps();
-                DoCompleteSequence();
-            });
+        gm.ChallengeTime = ChallengerSeconds();
+        SendChallenge(gm.challengeFriendUserID, gm.send_wager_coin, ChallengerSeconds(),
+                      gm.TopicPosition(), gm.challengePuzzleNumber, gm.challengeModeType);
         return;
     }
-    ShowLoadingPanel();
     Prefs::Set(PrefKeys::lastChallengeId, gm.ChallengeID);
-    if (negativeTimer != 0) {
-        // Overtime: minus the seconds past the challenger's time, as the count-down shows them.
-        const int h = static_cast<int>(std::floor(negativeTimer / 3600));
-        const int m = static_cast<int>(std::floor(negativeTimer / 60));
-        const int s = static_cast<int>(std::floor(negativeTimer - 60.0f * static_cast<float>(m)));
-        gm.ChallengeTime = -ParseClock(FormatClock(h, m, s)).value_or(0);
-    }
+    gm.ChallengeTime = OpponentSeconds();
     negativeScore = false;
-    RestApiMethods::getInstance().UserChallengeUpdate(
-        gm.ChallengeID, gm.ChallengeTime,
-        [](BadRequestType kind) {
-            qv::Log("challenge.update failed: " + std::to_string(kind.value()));
+    ReportChallenge(gm.ChallengeID, OpponentSeconds(), /*retried=*/false);
+}
+
+void GridManager::SendChallenge(std::string friendUserId, int wager, int time, int topic,
+                                int puzzle, int type) {
+    ShowLoadingPanel();
+    std::weak_ptr<bool> alive = alive_;
+    auto live = [alive] { return !alive.expired() && *alive.lock(); };
+    // The transport may report one failure twice; the first report decides.
+    auto answered = std::make_shared<bool>(false);
+    auto again = [this, friendUserId, wager, time, topic, puzzle, type] {
+        SendChallenge(friendUserId, wager, time, topic, puzzle, type);
+    };
+    RestApiMethods::getInstance().UserSendChallenge(
+        friendUserId, wager, time, topic, puzzle, 1, type,
+        [this, live, answered, again](BadRequestType kind) {
+            qv::Log("challenge.send failed: " + std::to_string(kind.value()));
+            if (*answered || !live()) return;
+            *answered = true;
+            HideLoadingPanel();
+            if (challengeReportFailed) challengeReportFailed(kind.value(), true, again);
         },
-        [this, live](const std::string& answer) {
-            if (!live()) return;
+        [this, live, answered](const UserSendChallengeResponse& record) {
+            if (*answered || !live()) return;
+            *answered = true;
+            HideLoadingPanel();
+            Prefs::Set(PrefKeys::lastChallengeId, record.challenge_id);
+            ShowCompletePopUps();
+            DoCompleteSequence();
+        });
+}
+
+void GridManager::ReportChallenge(int challengeId, int gameTime, bool retried) {
+    ShowLoadingPanel();
+    std::weak_ptr<bool> alive = alive_;
+    auto live = [alive] { return !alive.expired() && *alive.lock(); };
+    auto answered = std::make_shared<bool>(false);
+    auto again = [this, challengeId, gameTime] {
+        ReportChallenge(challengeId, gameTime, /*retried=*/true);
+    };
+    RestApiMethods::getInstance().UserChallengeUpdate(
+        challengeId, gameTime,
+        [this, live, answered, again](BadRequestType kind) {
+            qv::Log("challenge.update failed: " + std::to_string(kind.value()));
+            if (*answered || !live()) return;
+            *answered = true;
+            HideLoadingPanel();
+            if (challengeReportFailed) challengeReportFailed(kind.value(), false, again);
+        },
+        [this, live, answered, again, retried](const std::string& answer) {
+            if (*answered || !live()) return;
+            *answered = true;
             const auto j = nlohmann::json::parse(answer, nullptr, /*allow_exceptions=*/false);
-            if (j.is_object() && j.contains("responseCode") && j["responseCode"].is_number() &&
-                j["responseCode"].get<double>() == 1) {
+            const int code = j.is_object() && j.contains("responseCode") &&
+                                     j["responseCode"].is_number_integer()
+                                 ? j["responseCode"].get<int>()
+                                 : -1;
+            // 247 answers a retry whose first try did arrive: the time is in.
+            if (code == 1 || (code == 247 && retried)) {
+                HideLoadingPanel();
                 ShowCompletePopUps();
                 DoCompleteSequence();
+                return;
             }
+            qv::Log("challenge.update answered " + std::to_string(code));
+            HideLoadingPanel();
+            if (challengeReportFailed) challengeReportFailed(code, false, again);
         });
 }
 

@@ -41,8 +41,14 @@ bool GridManager::IsMathsTopic() const {
 }
 
 bool GridManager::IsChallenge() const {
+    // Challenge mode alone decides: an id left behind by an earlier challenge must not change an
+    // ordinary level.
+    return GameManager::Main().isChallengeMode;
+}
+
+bool GridManager::AnsweringChallenge() const {
     const GameManager& gm = GameManager::Main();
-    return gm.isChallengeMode || gm.ChallengeID != 0;
+    return gm.isChallengeMode && gm.ChallengeID > 0;
 }
 
 SingleCell* GridManager::CellAt(int row, int column) const {

@@ -115,6 +115,11 @@ class GridManager : public qv::Component {
     std::function<void()> tutorialCellTapped;  // the tutorial's cell-tap step
     std::function<void()> hideTutorialHand;
     std::function<void()> watchVideoForHint;  // the rewarded video that pays for a hint
+    // A challenge time did not reach the backend: `code` is the failure (or the server's answer
+    // code), `sending` tells the challenger's send from the opponent's report, and `retry` makes
+    // the same call again with the same values. Empty: the board stays as it is.
+    std::function<void(int code, bool sending, std::function<void()> retry)>
+        challengeReportFailed;
 
     // ------------------------------------------------------------------ board state
     XMLParser::aPuzzle currentPuzzle;
@@ -169,7 +174,8 @@ class GridManager : public qv::Component {
     void IsAutomicSelection();
     bool IsMemoryMode() const;
     bool IsMathsTopic() const;
-    bool IsChallenge() const;  // isChallengeMode or a received challenge being answered
+    bool IsChallenge() const;           // a challenge game (challenge mode)
+    bool AnsweringChallenge() const;    // a received challenge is being answered (count-down)
     SingleCell* CellAt(int row, int column) const;
     SingleCell* CellByName(std::string_view name) const;
     const FoundPuzzle* FoundFor(std::int32_t number) const;
@@ -220,6 +226,11 @@ class GridManager : public qv::Component {
     void OnCheckForCompletionBeforeEntering();
     void StartCompletion();
     void ChallengeCompleteInitiation();
+    // The challenger's time and the opponent's game_time, in whole seconds, from the clocks'
+    // values: the count-up's seconds; the count-down's seconds left, or minus its whole seconds
+    // of overtime.
+    int ChallengerSeconds() const;
+    int OpponentSeconds() const;
     void ShowCompletePopUps();
     void DoCompleteSequence();
     void PlayAdsAfter2Level();
@@ -261,6 +272,10 @@ class GridManager : public qv::Component {
     qv::Routine OnComplete();
     qv::Routine FlashCells();
     void SendLevelReward();
+    // The challenge's calls; a failure offers a retry with the same values.
+    void SendChallenge(std::string friendUserId, int wager, int time, int topic, int puzzle,
+                       int type);
+    void ReportChallenge(int challengeId, int gameTime, bool retried);
     void ApplyRestore();
     void StartFresh();
     void WalkRun(SingleCell* cell, bool across, std::vector<SingleCell*>& run) const;
@@ -277,6 +292,7 @@ class GridManager : public qv::Component {
     bool openedBeforeAway_ = false;
     bool loadingBeforeAway_ = false;
     float capturedAtPause_ = 0;
+    float timerAtPause_ = 0;  // what was left of the count-down at a pause
     BackKeyRegistration backKey_{BackButtonManager::ScreenType::puzzle};
     std::uint64_t balanceListener_ = 0;
 };

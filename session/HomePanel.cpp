@@ -70,9 +70,11 @@ void HomePanel::OnScreenEnabled() {
         pictures->GetInfo();
     if (Prefs::Get(PrefKeys::isFacebookLoggedIn) == 1) {
         SetShown(challengeBtn, true);
+        SetShown(guestChallengeBtn, false);
         CurrencyController::CreditBalance(0);
     } else {
         SetShown(challengeBtn, false);
+        SetShown(guestChallengeBtn, true);
     }
     RequestDailyReward();
     OpenChallengePopUp();

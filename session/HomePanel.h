@@ -25,6 +25,7 @@ class HomePanel : public BaseUIScreen {
     qv::Node* sharePopUp = nullptr;       // the share invitation
     qv::Node* challengePopUp = nullptr;   // the invitation to challenge friends
     qv::Node* challengeBtn = nullptr;     // shown to social players only
+    qv::Node* guestChallengeBtn = nullptr;  // in its place for the others: asks them to connect
     qv::Node* continueBtn = nullptr;      // shown while a level can be resumed
     qv::Node* resumePanel = nullptr;      // the resume panel (PreviousSelectionScreen)
     qv::Node* comingSoonPopUp = nullptr;  // says a feature arrives later

@@ -111,6 +111,10 @@ bool Fail(std::string* error, const std::string& why) {
 bool PuzzleLibrary::LoadTopicFile(int position, std::string* error) {
     const std::string file = DataFile(position);
     if (file.empty()) return Fail(error, "no topic at position " + std::to_string(position));
+    return LoadPuzzleFile(file, error);
+}
+
+bool PuzzleLibrary::LoadPuzzleFile(const std::string& file, std::string* error) {
     XMLParser& loader = XMLParser::Instance();
     // Every parse starts from an empty list, so that a level index names a record of this file
     // and the level count is this file's (paths back to Home may keep the previous topic's list).
@@ -133,7 +137,16 @@ bool PuzzleLibrary::PrepareLevel(int position, int index, std::string* error) {
     return true;
 }
 
+void PuzzleLibrary::OrdinaryPlay() {
+    // A challenge left behind (a received one whose result never loaded, say) must not turn an
+    // ordinary level into its count-down.
+    GameManager& gm = GameManager::Main();
+    gm.ChallengeID = 0;
+    gm.isChallengeMode = false;
+}
+
 bool PuzzleLibrary::HandOver(int position, int index) {
+    OrdinaryPlay();
     ClearCurrentMagazine();
     if (!PrepareLevel(position, index)) return false;
     engine().scenes().LoadScene("InGame");
@@ -166,6 +179,7 @@ bool PuzzleLibrary::OnLoadMemoryPuzzle() {
 
 namespace {
 bool Tutorial(PuzzleLibrary& library, int position) {
+    PuzzleLibrary::OrdinaryPlay();
     GameManager& gm = GameManager::Main();
     gm.topicId = static_cast<TopicId>(position);
     gm.currentTopicIndex = position;
@@ -201,6 +215,7 @@ bool PuzzleLibrary::previousLevelLoaded() {
 
 void PuzzleLibrary::SelectModeOfPlay(int num) {
     PlayTapSound();
+    OrdinaryPlay();
     Prefs::Set(PrefKeys::difficulty, num != 0 ? 1 : 0);
     ShowLoadingPanel();
     engine().scenes().LoadScene("InGame");

@@ -62,7 +62,7 @@ class PuzzleLibrary : public qv::Component {
     qv::Node* magazinesPanel = nullptr;         // the topics
     qv::Node* puzzlesPanel = nullptr;           // the level list of the open topic
     qv::Node* selectionPanel = nullptr;         // normal or memory mode for a completed level
-    qv::Node* searchingPanel = nullptr;         // the random-opponent search
+    qv::Node* searchingPanel = nullptr;         // the random-opponent search (ChooseRandomPlayer)
     qv::Node* magazinesParent = nullptr;        // scroll list the cards are placed in
     qv::Node* puzzlesParent = nullptr;          // scroll list the level buttons are placed in
     qv::Node* scrollBar = nullptr;              // the level list's position indicator
@@ -79,8 +79,14 @@ class PuzzleLibrary : public qv::Component {
     bool previousLevelLoaded();      // the saved level of the resume screen
     void SelectModeOfPlay(int num);  // the mode choice of a completed level: 0 normal
 
+    // Every ordinary hand-over (level, next, restart, memory, resume, tutorial) plays outside any
+    // challenge: ChallengeID 0 and challenge mode off.
+    static void OrdinaryPlay();
+
     // Loads topic `position`'s file into the loader, clearing what it held first.
     bool LoadTopicFile(int position, std::string* error = nullptr);
+    // Loads the puzzle file at `file` into the loader the same way (any scene's hand-over).
+    static bool LoadPuzzleFile(const std::string& file, std::string* error = nullptr);
     // LoadTopicFile, then checks that the file has level `index` and makes it the one to open.
     bool PrepareLevel(int position, int index, std::string* error = nullptr);
     // The puzzle file of a topic position (empty for a position outside 0..10).
@@ -102,7 +108,6 @@ class PuzzleLibrary : public qv::Component {
     void OnBackButtonClick();  // back to Home (the challenge screens in challenge mode)
     void OnBackToChallenge();  // back to Home's friends list
     void OnLoadHome();
-    void CloseSearchingPanel();  // the random-opponent search's cancel button
     // The back key while the topics are on top: closes an open topic description, otherwise
     // leaves the library as the back button does (and empties the back-key list).
     void OnMagazineBackKey();

@@ -117,6 +117,7 @@ void PuzzleLibrary::OnPuzzleSelected(PuzzleButton& button) {
     }
     // A level not yet completed starts in normal mode without a choice (a deluxe level would
     // play its unlocking first; none is shipped).
+    OrdinaryPlay();
     Prefs::Set(PrefKeys::difficulty, 0);
     engine().scenes().LoadScene("InGame");
 }

@@ -116,12 +116,6 @@ void PuzzleLibrary::ChallengePick(int position) {
     engine().scenes().LoadScene("InGame");
 }
 
-void PuzzleLibrary::CloseSearchingPanel() {
-    PlayTapSound();
-    if (searchingPanel) searchingPanel->SetActive(false);
-    HideLoadingPanel();
-}
-
 void PuzzleLibrary::OnMagazineBackKey() {
     if (magazinesPanel)
         if (auto* topics = magazinesPanel->GetComponent<MagazinesManager>())

@@ -16,6 +16,17 @@ class BackKeyEntry {
             added_ = true;
         }
     }
+    // As Add, but when the list already ends with this type (registered by whoever showed the
+    // panel, as the back key does when it asks to leave) that entry becomes this panel's own.
+    void AddUnlessOnTop() {
+        if (added_) return;
+        BackButtonManager* back = BackButtonManager::Instance();
+        if (back && !back->screenList.empty() && back->screenList.back() == type_) {
+            added_ = true;
+            return;
+        }
+        Add();
+    }
     void Remove() {
         if (!added_) return;
         added_ = false;

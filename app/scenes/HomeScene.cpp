@@ -1,8 +1,9 @@
 // The "Home" scene: the start-up (loader, loading overlay, login screen) and the home screen with
 // its panels (friends, profile, share, settings, resume, daily bonus, coin shortage, social-login
-// question, exit confirmation). Screens are stacked bottom to top: home, friends, profile,
-// settings, login; popups lie above them and the shared busy and connection popups above
-// everything.
+// question, exit confirmation) and the challenge screens (wager, difficulty, the invitations on
+// the friends panel, the inbox, the banner and its result). Screens are stacked bottom to top:
+// home, friends, profile, settings, login; popups lie above them, the challenge banner and its
+// popups above those, and the shared busy and connection popups above everything.
 #include "accounts/FacebookConfirmationPopup.h"
 #include "accounts/FriendChallenge.h"
 #include "accounts/FriendListPanel.h"
@@ -14,6 +15,15 @@
 #include "ads/RewardedVideoHandler.h"
 #include "app/scenes/Scenes.h"
 #include "backend/HandleAuth.h"
+#include "challenges/ButtonChallenge.h"
+#include "challenges/ChallengeDifficultyPanel.h"
+#include "challenges/ChallengeInbox.h"
+#include "challenges/ChallengeLook.h"
+#include "challenges/ChallengeScreenHandler.h"
+#include "challenges/CheckRequests.h"
+#include "challenges/RandomPlayerController.h"
+#include "challenges/WagerPanel.h"
+#include "challenges/notificationPanel.h"
 #include "coins/CoinCredit.h"
 #include "coins/IAPPanel.h"
 #include "coins/InsufficientPanel.h"
@@ -32,6 +42,7 @@
 #include "session/StartScript.h"
 #include "session/ThemeController.h"
 #include "ui/CommonScreens.h"
+#include "ui/Sprites.h"
 #include "ui/Widgets.h"
 
 namespace {
@@ -73,11 +84,52 @@ qv::Node& BuildExitPanel(qv::Node& parent, HomeController& controller) {
 }
 
 // Where a challenge against a chosen friend begins: the friend rows and a friend's profile call
-// this once GameManager names the friend. The challenges subsystem's wager panel opens here;
-// until it exists, a popup says that challenges are not available yet.
-bool OpenWagerPanel(ChallengeUnavailablePopup& unavailable) {
-    if (ScreenManager* screens = ScreenManager::Instance()) screens->ActivateScreen(unavailable);
-    return false;
+// this once GameManager names the friend.
+bool OpenWagerPanel(WagerPanel& wager) {
+    ScreenManager* screens = ScreenManager::Instance();
+    if (!screens) return false;
+    screens->ActivateScreen(wager);
+    return true;
+}
+
+// The challenge parts of the home screen: the glow of the challenge and inbox buttons while an
+// invitation is open, and the challenge button of a player without a social login.
+void AddChallengeButtons(HomeScreenParts& home) {
+    HomePanel& panel = *home.panel;
+    qv::Node& root = panel.node();
+    for (qv::Node* button : {panel.challengeBtn, root.Find("OnClick:4")}) {
+        if (!button) continue;
+        qv::Node& glow = ui::Panel(*button, "glowObject", {0, 0},
+                                   {button->size.x + 60, button->size.y + 60}, ChallengeLook::kGold);
+        glow.visual.sprite = std::string(Sprites::Glow);
+        glow.SetSiblingIndex(0);
+        glow.SetActive(false);
+        button->AddComponent<ChallengeScreenHandler>().glowObject = &glow;
+    }
+    if (!panel.challengeBtn) return;
+    qv::Node& guest =
+        ui::Button(root, "ButtonChallenge", "CHALLENGE A FRIEND", panel.challengeBtn->localPosition,
+                   panel.challengeBtn->size, ui::Palette::Negative);
+    guest.AddComponent<ButtonChallenge>();
+    guest.SetActive(false);
+    panel.guestChallengeBtn = &guest;
+}
+
+// The friends panel's challenge parts: the open invitations above the friends, and a random
+// opponent beside the invitation to share.
+void AddChallengesToFriends(FriendListPanel& friends) {
+    qv::Node& root = friends.node();
+    BuildCheckRequests(root, friends.ParentPanel);
+    if (qv::Node* invite = root.Find("OnInviteClick")) {
+        invite->size.x = 500;
+        invite->localPosition.x = -265;
+        if (qv::Node* icon = invite->Find("icon")) icon->localPosition.x = -185;
+        if (qv::Node* caption = invite->Find("caption")) {
+            caption->localPosition.x = 40;
+            caption->size.x = 340;
+        }
+        BuildRandomPlayerButton(root, {265, invite->localPosition.y}, {500, invite->size.y});
+    }
 }
 
 }  // namespace
@@ -106,9 +158,12 @@ void BuildHomeScene(qv::Node& root) {
     BuildInsufficientPanel(popups, common);
     FacebookConfirmationPopup& social = BuildFacebookConfirmationPopup(popups, common);
     NativeShareHandler& share = BuildNativeShareHandler(popups, common);
-    ChallengeUnavailablePopup& unavailable = BuildChallengeUnavailablePopup(popups, common);
-    friends.openWagerPanel = [&unavailable] { return OpenWagerPanel(unavailable); };
+    WagerPanel& wager = BuildWagerPanel(popups, common);
+    friends.openWagerPanel = [&wager] { return OpenWagerPanel(wager); };
     profile.openWagerPanel = friends.openWagerPanel;
+    BuildChallengeDifficultyPanel(popups, common);
+    AddChallengeButtons(home);
+    AddChallengesToFriends(friends);
     PreviousSelectionScreen& resume = BuildPreviousSelectionScreen(popups);
     home.panel->resumePanel = &resume.node();
     qv::Node& exitPanel = BuildExitPanel(popups, controller);
@@ -147,6 +202,10 @@ void BuildHomeScene(qv::Node& root) {
     BuildIAPPanel(popups, common);
     BuildRedeemPanel(popups, common);
     BuildPaytmSuccess(popups, common);
+
+    ChallengeInbox inbox = BuildChallengeInbox(popups, common);
+    BuildNotificationPanel(popups, common, *inbox.results);
+    RaiseChallengeInbox(inbox);
 
     BuildHandleAuth(popups, common);
     // The shared popups stay above this scene's own: busy overlay, then the connection popups.

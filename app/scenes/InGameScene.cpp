@@ -1,6 +1,6 @@
-// The "InGame" scene: the puzzle screen with its popups and tutorial, the bonus quiz, the adverts
-// of the board, the services they call (the hand-over to the next level, the coin changes) and the
-// scene's theme.
+// The "InGame" scene: the puzzle screen with its popups and tutorial, its challenge screens, the
+// bonus quiz, the adverts of the board, the services they call (the hand-over to the next level,
+// the coin changes), the challenge banner and the scene's theme.
 #include "ads/AdScreens.h"
 #include "ads/AfterLevelAds.h"
 #include "ads/InGameVideoAdcontroller.h"
@@ -9,6 +9,8 @@
 #include "backend/HandleAuth.h"
 #include "bonus/BonusGameManager.h"
 #include "bonus/BonusGameScreen.h"
+#include "challenges/ChallengeBoard.h"
+#include "challenges/ChallengeInbox.h"
 #include "coins/CoinCredit.h"
 #include "coins/IAPPanel.h"
 #include "coins/UpdateCoins.h"
@@ -82,6 +84,7 @@ void BuildInGameScene(qv::Node& root) {
         coins.trigger = &BonusGameManager::bonusGameCoinUpdateEvent();
     }
     WireAds(root, common, screen);
+    BuildChallengeBoard(*root.Find("GridManager"), common, screen);
     // The second theme darkens the board's background with this layer, just above it; the
     // first leaves it clear.
     qv::Node& foreground = ui::Panel(root, "foreground", {0, 0},
@@ -92,6 +95,7 @@ void BuildInGameScene(qv::Node& root) {
             break;
         }
     root.Add("ThemeController").AddComponent<ThemeController>().frontImage = &foreground;
+    RaiseChallengeInbox(BuildChallengeInbox(*common.overlay, common));
     BuildHandleAuth(*common.overlay, common);
     RaiseOverlay(common);
 }

@@ -1,12 +1,15 @@
 // The "library" scene: the topics panel with the eleven topic cards, the level list of the open
 // topic with its banner, the mode choice, the random-opponent search, the settings screen, the
-// resume hand-off and the scene's theme. Drawn bottom to top: background, theme layer, topics,
+// resume hand-off, the challenge banner and the scene's theme. Drawn bottom to top: background, theme layer, topics,
 // level list, mode choice, settings; the shared popups above everything.
 #include <string>
 
 #include "accounts/UserSession.h"
 #include "app/scenes/Scenes.h"
 #include "backend/HandleAuth.h"
+#include "challenges/ChallengeCancel.h"
+#include "challenges/ChallengeInbox.h"
+#include "challenges/ChooseRandomPlayer.h"
 #include "coins/CurrencyBallance.h"
 #include "coins/IAPPanel.h"
 #include "coins/PaytmSuccess.h"
@@ -209,15 +212,14 @@ void BuildModeChoice(qv::Node& parent, PuzzleLibrary& library) {
     library.selectionPanel = &popup;
 }
 
-void BuildSearching(qv::Node& parent, PuzzleLibrary& library) {
-    qv::Node& popup = ui::Popup(parent, "searchingPanel", {860, 560}, "Finding an opponent");
-    qv::Node& card = ui::CardOf(popup);
-    PuzzleLibrary* lib = &library;
-    ui::Label(card, "message", "Looking for a player to challenge...", {0, 40}, {760, 120}, 42,
-              ui::Palette::InkSoft);
-    ui::Button(card, "CloseSearchingPanel", "CANCEL", {0, -170}, {360, 120}, ui::Palette::Disabled,
-               [lib] { lib->CloseSearchingPanel(); });
-    library.searchingPanel = &popup;
+// The random-opponent search; its cancel returns to the topics, for ordinary play again.
+void BuildSearching(qv::Node& parent, CommonScreens& common, PuzzleLibrary& library) {
+    ChooseRandomPlayer& search = BuildChooseRandomPlayer(parent, common);
+    library.searchingPanel = &search.node();
+    auto* topics = library.magazinesPanel ? library.magazinesPanel->GetComponent<MagazinesManager>()
+                                          : nullptr;
+    if (search.cancelPopup && topics)
+        search.cancelPopup->returnToTopics = [topics] { topics->ShowCards(); };
 }
 
 // The settings screen of the Home scene, in this scene too. Its log-in button, which on Home
@@ -278,7 +280,8 @@ void BuildLibraryScene(qv::Node& root) {
     BuildIAPPanel(root, common);
     BuildRedeemPanel(root, common);
     BuildPaytmSuccess(root, common);
-    BuildSearching(*common.overlay, library);
+    BuildSearching(*common.overlay, common, library);
+    RaiseChallengeInbox(BuildChallengeInbox(*common.overlay, common));
     BuildHandleAuth(*common.overlay, common);
 
     PuzzleLibrary* lib = &library;

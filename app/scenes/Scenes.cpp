@@ -8,6 +8,8 @@
 #include "backend/ConnectionManager.h"
 #include "backend/RESTApiConnector.h"
 #include "backend/RESTApiService.h"
+#include "challenges/ChallengeModeBackButtonHandler.h"
+#include "challenges/ChallengePuzzleLibrary.h"
 #include "coins/AdTimer.h"
 #include "coins/InAppManager.h"
 #include "coins/PurchaseController.h"
@@ -38,5 +40,9 @@ void CreatePersistentObjects(qv::Node& persistentRoot) {
     persistentRoot.Add("PurchaseController").AddComponent<PurchaseController>();
     persistentRoot.Add("InAppManager").AddComponent<InAppManager>();
     CreateAdPlayers(persistentRoot);
+    // The challenges' hand-over to the board and the way back to their set-up, from any scene.
+    persistentRoot.Add("ChallengePuzzleLibrary").AddComponent<ChallengePuzzleLibrary>();
+    persistentRoot.Add("ChallengeModeBackButtonHandler")
+        .AddComponent<ChallengeModeBackButtonHandler>();
     // The theme manager joins them when the first themed scene starts (ThemeController::Start).
 }

@@ -19,6 +19,11 @@
 //   clipboard                      what the game last shared (its text, subject and title, and
 //                                  how many shares there were), as one JSON line
 //   expect-clipboard TEXT          the last shared text contains TEXT
+//   screen NAME                    show the scene's screen NAME through its screen manager, as
+//                                  the game's own code would (a push message opens the banner so)
+//   await NAME [S]                 run frames at the pace of real time, the HTTP client answering
+//                                  in between, until NAME is active (at most S real seconds,
+//                                  default 10); fails when it is not
 //   quit                           the application quits
 #include "app/sim/ScenarioRunner.h"
 
@@ -28,6 +33,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
+#include <thread>
 
 #include "app/Application.h"
 #include "app/sim/StateJson.h"
@@ -37,6 +43,7 @@
 #include "platform/headless/HeadlessServices.h"
 #include "platform/headless/SwitchableHttpClient.h"
 #include "session/GameManager.h"
+#include "ui/ScreenManager.h"
 
 namespace {
 
@@ -130,6 +137,32 @@ bool ScenarioRunner::Idle(double maxRealSeconds) {
         // Wait for the server in real time instead of spinning frames of virtual time.
         if (app_.http().InFlight() > 0) app_.http().Wait(0.05);
         Frames(1);
+    }
+    return true;
+}
+
+bool ScenarioRunner::Await(std::string_view name, double maxRealSeconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::duration<double>(maxRealSeconds);
+    double played = 0;  // virtual seconds run so far
+    while (!quit_ && Resolve(name, true).empty()) {
+        const auto now = Clock::now();
+        if (now > deadline)
+            return Fail("await " + std::string(name) + ": not active after " +
+                        std::to_string(maxRealSeconds) + " s");
+        // Virtual time follows real time: until the next frame is due, wait on the HTTP client
+        // (an answer ends the wait early) or, with nothing in flight, let the time pass.
+        const double elapsed = std::chrono::duration<double>(now - start).count();
+        if (played > elapsed) {
+            const double due = played - elapsed;
+            if (app_.http().InFlight() > 0)
+                app_.http().Wait(due);
+            else
+                std::this_thread::sleep_for(std::chrono::duration<double>(due));
+        }
+        Frames(1);
+        played += kFrame;
     }
     return true;
 }
@@ -442,6 +475,20 @@ bool ScenarioRunner::Execute(std::string_view rawLine) {
             return Fail("expect-clipboard: " + nlohmann::json(want).dump() + " is not in " +
                         nlohmann::json(shared->clipboard).dump());
         return true;
+    }
+    if (cmd == "screen") {
+        if (!needs(1)) return false;
+        ScreenManager* screens = ScreenManager::Instance();
+        if (!screens || !screens->GetScreen(w[1])) return Fail("screen: no screen " + w[1]);
+        screens->ActivateScreen(w[1]);
+        Frames(1);
+        return true;
+    }
+    if (cmd == "await") {
+        double s = 10;
+        if (!needs(1) || (w.size() > 2 && (!ParseNumber(w[2], &s) || s < 0)))
+            return Fail("await: expected NAME [seconds]");
+        return Await(w[1], s);
     }
     if (cmd == "screenshot") return needs(1) && Screenshot(RestOf(line, 1));
     if (cmd == "ad-network") return AdNetwork({w.begin() + 1, w.end()});

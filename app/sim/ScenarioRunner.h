@@ -32,6 +32,7 @@ class ScenarioRunner {
     bool Fail(const std::string& reason);
     void Frames(int n);
     bool Idle(double maxRealSeconds);
+    bool Await(std::string_view name, double maxRealSeconds);
 
     // Nodes named `name` (or matching the path "A/B": a node B below some node A), in the scene
     // and the persistent root; active in the hierarchy only when `activeOnly`.

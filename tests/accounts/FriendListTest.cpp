@@ -142,20 +142,20 @@ TEST_F(FriendListTest, ARowsChallengeNeedsAHundredCoins) {
     gm.total_coins = 99;
     Tap("FriendListItemHandler:17/OnChallengeBtnClick");
     EXPECT_TRUE(IsActive("InsufficientPanel"));
-    EXPECT_FALSE(IsActive("ChallengeUnavailablePopup"));
+    EXPECT_FALSE(IsActive("WagerPanel"));
     EXPECT_EQ(gm.challengeFriendUserID, "");
     Tap("InsufficientPanel/OnCloseClick");
     gm.total_coins = 100;
     gm.ChooseRandomChallenger = true;
     Tap("FriendListItemHandler:17/OnChallengeBtnClick");
     EXPECT_FALSE(IsActive("InsufficientPanel"));
-    // The wager panel's place: a closable note until challenges can be played.
-    ASSERT_TRUE(IsActive("ChallengeUnavailablePopup"));
+    ASSERT_TRUE(IsActive("WagerPanel"));
+    EXPECT_EQ(Text("_challengeFriendText"), "you will be challenging \nBilal");
     EXPECT_EQ(gm.challengeFriendUserID, "17");
     EXPECT_EQ(gm.challengeFriendName, "Bilal");
     EXPECT_FALSE(gm.ChooseRandomChallenger);
     t.Back();
-    EXPECT_FALSE(IsActive("ChallengeUnavailablePopup"));
+    EXPECT_FALSE(IsActive("WagerPanel"));
     EXPECT_TRUE(IsActive("FriendListPanel"));
 }
 

@@ -93,28 +93,28 @@ TEST_F(ProfilePanelTest, TheChallengeButtonMeansThePlayerOnTheScreen) {
     Tap("FriendListItemHandler:17/OnFriendProfileClick");
     t.Back();
     Tap("FriendListItemHandler:18/OnFriendProfileClick");
+    ProfilePanel& profile = *t.engine().sceneRoot().Find("ProfilePanel")->GetComponent<ProfilePanel>();
     ASSERT_TRUE(Active("OpenFriends")->Press());
     EXPECT_EQ(gm.challengeFriendUserID, "18");
     EXPECT_EQ(gm.challengeFriendName, "Chloe");
-    ASSERT_TRUE(IsActive("ChallengeUnavailablePopup"));
+    ASSERT_TRUE(IsActive("WagerPanel"));  // in the profile's place
+    EXPECT_EQ(Text("_challengeFriendText"), "you will be challenging \nChloe");
+    EXPECT_FALSE(IsActive("ProfilePanel"));
     Settle();
-    EXPECT_EQ(Text("nameText"), "Chloe");  // Bilal's late answer was dropped
+    EXPECT_EQ(profile.nameText->text.value, "Chloe");  // Bilal's late answer was dropped
     EXPECT_FALSE(IsActive("LoadingPanel"));
-    Tap("ChallengeUnavailablePopup/OnCloseClick");
+    t.Back();  // the wager panel: the friend list is under it
+    EXPECT_FALSE(IsActive("WagerPanel"));
+    ASSERT_TRUE(IsActive("FriendListPanel"));
 
     // An answer that names another player than the one shown is dropped too.
-    Tap("OnBackButtonClick");
     records[18].answerAs = 17;
     records[18].name = "Bilal";
     Tap("FriendListItemHandler:18/OnFriendProfileClick");
     Settle();
     EXPECT_EQ(Text("nameText"), "");
     EXPECT_TRUE(IsActive("LoadingPanel"));  // still waiting for Chloe's own answer
-    ASSERT_TRUE(Active("OpenFriends")->Press());
-    EXPECT_EQ(gm.challengeFriendUserID, "18");
-    EXPECT_EQ(gm.challengeFriendName, "Chloe");
     // The back key leaves a profile whose answer never came, busy overlay included.
-    t.Back();  // the popup
     t.Back();  // the profile
     EXPECT_FALSE(IsActive("ProfilePanel"));
     EXPECT_FALSE(IsActive("LoadingPanel"));
@@ -129,14 +129,14 @@ TEST_F(ProfilePanelTest, TheChallengeButtonNeedsAHundredCoins) {
     gm.total_coins = 99;
     Tap("OpenFriends");
     EXPECT_TRUE(IsActive("InsufficientPanel"));
-    EXPECT_FALSE(IsActive("ChallengeUnavailablePopup"));
+    EXPECT_FALSE(IsActive("WagerPanel"));
     EXPECT_TRUE(IsActive("ProfilePanel"));
     t.Back();
     gm.total_coins = 100;
     Tap("OpenFriends");
-    EXPECT_TRUE(IsActive("ChallengeUnavailablePopup"));
+    EXPECT_TRUE(IsActive("WagerPanel"));
     EXPECT_EQ(gm.challengeFriendUserID, "17");
-    EXPECT_TRUE(IsActive("ProfilePanel"));  // it stays: no wager panel opened over it
+    EXPECT_FALSE(IsActive("ProfilePanel"));  // the wager panel takes its place
 }
 
 TEST_F(ProfilePanelTest, TheOwnProfileShowsThePlayerAndItsPicture) {
