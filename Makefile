@@ -18,6 +18,7 @@ PACKAGES += libpng-dev libturbojpeg0-dev  # the picture codec's readers
 PACKAGES += libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev  # video (FFmpeg)
 PACKAGES += libboost-dev libpq-dev postgresql libpng-dev  # server: Beast front end, PostgreSQL store and its test cluster, upload decoding
 BENCH_PACKAGES += wrk nginx-light  # make bench: the server's load generator and its ceiling
+PACKAGES += python3  # the two-client challenge tests' driver
 
 .PHONY: deps play test bench format format-check build-release build-test fuzz clean
 

@@ -50,10 +50,6 @@ void WagerPanel::OnScreenDisabled() {
     GameManager::Main().openedPanels = false;
 }
 
-void WagerPanel::DeviceBackButtonPressed() {
-    if (IsScreenEnabled()) Deactivate();
-}
-
 void WagerPanel::ForgetChoice() {
     chosen_ = 0;
     for (IndicationMarks* mark : amounts)

@@ -2,7 +2,8 @@
 // A wager above the balance is refused on the spot: a note says so, the next button hides, and a
 // second later the choice is cleared. NEXT (with a wager chosen) opens the library in challenge
 // mode to pick the topic. While shown it is a modal panel, registered with the back key as
-// `wager`; back returns to the friend list. A screen of the Home scene.
+// `wager` (the back key closes it; only that manager answers it, so one press closes one panel);
+// its back button returns to the friend list. A screen of the Home scene.
 #pragma once
 
 #include <array>
@@ -28,7 +29,6 @@ class WagerPanel : public BaseUIScreen {
 
     void OnScreenEnabled() override;
     void OnScreenDisabled() override;
-    void DeviceBackButtonPressed() override;  // closes the panel
 
     // A wager chosen: 100, 500 or 1000 (any other value only clears the choice).
     void OnClick(int amount);

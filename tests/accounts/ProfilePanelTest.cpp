@@ -93,15 +93,15 @@ TEST_F(ProfilePanelTest, TheChallengeButtonMeansThePlayerOnTheScreen) {
     Tap("FriendListItemHandler:17/OnFriendProfileClick");
     t.Back();
     Tap("FriendListItemHandler:18/OnFriendProfileClick");
-    ProfilePanel& profile = *t.engine().sceneRoot().Find("ProfilePanel")->GetComponent<ProfilePanel>();
     ASSERT_TRUE(Active("OpenFriends")->Press());
     EXPECT_EQ(gm.challengeFriendUserID, "18");
     EXPECT_EQ(gm.challengeFriendName, "Chloe");
     ASSERT_TRUE(IsActive("WagerPanel"));  // in the profile's place
     EXPECT_EQ(Text("_challengeFriendText"), "you will be challenging \nChloe");
     EXPECT_FALSE(IsActive("ProfilePanel"));
-    Settle();
-    EXPECT_EQ(profile.nameText->text.value, "Chloe");  // Bilal's late answer was dropped
+    Settle();  // Bilal's late answer changes nothing
+    EXPECT_EQ(gm.challengeFriendUserID, "18");
+    EXPECT_EQ(gm.challengeFriendName, "Chloe");
     EXPECT_FALSE(IsActive("LoadingPanel"));
     t.Back();  // the wager panel: the friend list is under it
     EXPECT_FALSE(IsActive("WagerPanel"));

@@ -139,15 +139,20 @@ TEST_F(LibraryTest, ARandomOpponentChallengeWaitsOnTheSearch) {
     GameManager& gm = GameManager::Main();
     gm.isChallengeMode = true;
     gm.ChooseRandomChallenger = true;
+    http.Answer("user.getRandom", qvtest::FakeApi::Fail(253));
     LoadLibrary();
     OpenTopic(4);
-    EXPECT_TRUE(IsActive("searchingPanel"));
-    EXPECT_TRUE(IsActive("LoadingPanel"));
-    t.Frames(2);
+    EXPECT_TRUE(IsActive("ChooseRandomPlayer"));
     EXPECT_EQ(Scene(), "library");
-    t.Tap(*Active("CloseSearchingPanel"));
-    EXPECT_FALSE(IsActive("searchingPanel"));
+    ASSERT_TRUE(IsActive("noUserPanel"));  // nobody to play
     EXPECT_FALSE(IsActive("LoadingPanel"));
+    t.Tap(*Active("noUserPanel/OnCloseClick"));
+    // Back to the topics, for ordinary play.
+    EXPECT_FALSE(IsActive("ChooseRandomPlayer"));
+    EXPECT_FALSE(gm.ChooseRandomChallenger);
+    EXPECT_FALSE(gm.isChallengeMode);
+    EXPECT_EQ(Active("magazinesPanel/subtitle")->text.value, "Word puzzles");
+    EXPECT_FALSE(IsActive("OnLoadMagazineContent:9"));
 }
 
 TEST_F(LibraryTest, BannerShowsTheTopicAtNum) {

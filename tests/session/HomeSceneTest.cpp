@@ -321,24 +321,23 @@ TEST_F(HomeSceneTest, TheBackKeyAsksToLeaveAndTheAnswersAct) {
     EXPECT_TRUE(t.engine().quitRequested());
 }
 
-TEST_F(HomeSceneTest, FeaturesOfLaterUpdatesSayComingSoonAndCloseByTheBackKey) {
+TEST_F(HomeSceneTest, TheStoreAndTheInboxOpenAndCloseByTheBackKey) {
     AnswerGuest();
     OpenHomeScreen();
-    for (const char* button : {"OnClick:4"}) {
-        SCOPED_TRACE(button);
-        Tap(button);
-        ASSERT_TRUE(IsActive("comingSoonPopUp"));
-        EXPECT_FALSE(IsActive("LoadingPanel"));
-        t.Back();
-        EXPECT_FALSE(IsActive("comingSoonPopUp"));
-        EXPECT_EQ(BackList(), std::vector<Type>{Type::home});
-    }
     // The store button opens the coin store, which the back key closes.
     Tap("OnClick:8");
     EXPECT_TRUE(IsActive("IAPPanel"));
     EXPECT_EQ(BackList(), (std::vector<Type>{Type::home, Type::iap}));
     t.Back();
     EXPECT_FALSE(IsActive("IAPPanel"));
+    EXPECT_EQ(BackList(), std::vector<Type>{Type::home});
+    // The inbox opens and the back key closes it.
+    Tap("OnClick:4");
+    ASSERT_TRUE(IsActive("notificationPanel"));
+    EXPECT_FALSE(IsActive("comingSoonPopUp"));
+    Settle();
+    t.Back();
+    EXPECT_FALSE(IsActive("notificationPanel"));
     EXPECT_EQ(BackList(), std::vector<Type>{Type::home});
     // A guest's friends button asks to log in with the social network.
     Tap("OnClick:7");
