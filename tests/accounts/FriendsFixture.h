@@ -35,7 +35,8 @@ class FriendsFixture : public HomeFixture {
   protected:
     using Type = BackButtonManager::ScreenType;
 
-    FriendsFixture() {
+    // With `realScenes`, the real "library" and "InGame" scenes are loaded where the game goes.
+    explicit FriendsFixture(bool realScenes = false) : HomeFixture({}, realScenes) {
         AnswerGuest(1000);
         AnswerSocial(PngBytes());
         SetRecord({3, "Asha", {}, 0, 0, 0, 0, 1000, ""});

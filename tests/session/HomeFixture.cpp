@@ -38,7 +38,8 @@ bool IsWithin(const qv::Node* node, const qv::Node* ancestor) {
 
 HomeFixture::HomeFixture() : HomeFixture(std::filesystem::path()) {}
 
-HomeFixture::HomeFixture(const std::filesystem::path& dataDir) : t(&api, 1, &extras, dataDir) {
+HomeFixture::HomeFixture(const std::filesystem::path& dataDir, bool realScenes)
+    : t(&api, 1, &extras, dataDir) {
     extras.social = &social;
     extras.images = &codec;
     extras.pictures = &pictures;
@@ -48,6 +49,14 @@ HomeFixture::HomeFixture(const std::filesystem::path& dataDir) : t(&api, 1, &ext
     qv::Engine& e = t.engine();
     CreatePersistentObjects(e.persistentRoot());
     e.scenes().Register("Home", 1, BuildHomeScene);
+    if (realScenes) {
+        e.scenes().Register("library", 2, [this](qv::Node& root) {
+            ++libraryLoads;
+            BuildLibraryScene(root);
+        });
+        e.scenes().Register("InGame", -1, BuildInGameScene);
+        return;
+    }
     e.scenes().Register("library", 2, [this](qv::Node& root) {
         ++libraryLoads;
         ui::Label(root, "libraryTitle", "library", {0, 0}, {400, 100}, 40);

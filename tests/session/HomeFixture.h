@@ -1,7 +1,7 @@
 // HomeFixture: the real "Home" scene (and the run's persistent objects) on a headless engine,
 // against FakeApi, with the development social network over the same fake and a scriptable
-// purchase store. A stand-in "library"
-// scene records that it was loaded. Helpers settle pending requests, find active nodes and tap
+// purchase store. A stand-in "library" scene records that it was loaded (or, when asked, the real
+// "library" and "InGame" scenes are there). Helpers settle pending requests, find active nodes and tap
 // them where a player would.
 #pragma once
 
@@ -29,8 +29,9 @@ inline constexpr const char* kFakeServer = "http://backend.test";
 class HomeFixture : public ::testing::Test {
   protected:
     HomeFixture();
-    // With a data folder, so that what the game keeps on disk (pictures) is kept there.
-    explicit HomeFixture(const std::filesystem::path& dataDir);
+    // With a data folder, so that what the game keeps on disk (pictures) is kept there; with
+    // `realScenes` the real "library" and "InGame" scenes instead of the stand-in library.
+    explicit HomeFixture(const std::filesystem::path& dataDir, bool realScenes = false);
     ~HomeFixture() override;
 
     // Loads "Home" (build index 1) now.

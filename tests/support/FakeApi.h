@@ -5,6 +5,7 @@
 // URL from `files` or `routes`. With `online` false every request fails as a lost connection would.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -23,6 +24,15 @@ class FakeApi final : public qv::HttpClient {
     bool online = true;
     std::vector<std::string> urls;                      // every GET, in order
     std::vector<std::vector<qv::MultipartPart>> posts;  // every multipart form
+    // API methods whose answers wait (in flight) until Release(method).
+    std::vector<std::string> held;
+
+    void Release(const std::string& method) {
+        std::erase(held, method);
+        for (auto& p : heldAnswers_)
+            if (p.method == method) pending_.push_back({std::move(p.done), std::move(p.response)});
+        std::erase_if(heldAnswers_, [&](const Held& p) { return p.method == method; });
+    }
 
     // The envelope of a successful answer with `record` as its payload, and of a failure.
     static std::string Ok(const std::string& record) {
@@ -72,6 +82,11 @@ class FakeApi final : public qv::HttpClient {
             r.httpError = true;
             r.body = R"({"error":{"message":"not found"}})";
         }
+        const std::string method = Param(url, "methodName");
+        if (!method.empty() && std::find(held.begin(), held.end(), method) != held.end()) {
+            heldAnswers_.push_back({method, std::move(done), std::move(r)});
+            return;
+        }
         pending_.push_back({std::move(done), std::move(r)});
     }
     void PostMultipart(const std::string& url, const std::vector<qv::MultipartPart>& parts, double,
@@ -85,6 +100,7 @@ class FakeApi final : public qv::HttpClient {
         for (auto& [done, response] : due)
             if (done) done(response);
     }
+    // Held answers do not count: settling the test does not wait for them.
     size_t InFlight() const override { return pending_.size(); }
 
     // Calls of `method` so far.
@@ -119,6 +135,12 @@ class FakeApi final : public qv::HttpClient {
         qv::HttpResponse response;
     };
     std::vector<Pending> pending_;
+    struct Held {
+        std::string method;
+        qv::HttpCallback done;
+        qv::HttpResponse response;
+    };
+    std::vector<Held> heldAnswers_;
 };
 
 }  // namespace qvtest
