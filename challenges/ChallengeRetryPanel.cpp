@@ -6,6 +6,7 @@
 #include "session/AudioManager.h"
 #include "session/GameManager.h"
 #include "ui/LoadingPanel.h"
+#include "ui/ScreenManager.h"
 
 namespace {
 constexpr int kNotEnoughCoins = 250;
@@ -37,8 +38,19 @@ bool ChallengeRetryPanel::CanRetry(int code) {
     return code != kNotEnoughCoins && code != kRandomWaiting && code != kRefused;
 }
 
+namespace {
+// This panel says what the connection popup would, and keeps the board: that popup's close goes
+// Home, and the time with it. (The popup may come a moment after the failure that shows this.)
+void CloseConnectionPopup() {
+    if (ScreenManager* screens = ScreenManager::Instance())
+        if (BaseUIScreen* offline = screens->GetScreen("NoInternetPopUp"))
+            if (offline->IsScreenEnabled()) offline->Deactivate();
+}
+}  // namespace
+
 void ChallengeRetryPanel::Show(int code, bool sending, std::function<void()> retry) {
     HideLoadingPanel();
+    CloseConnectionPopup();
     retry_ = std::move(retry);
     if (title) title->text.value = sending ? "Challenge not sent" : "Time not sent";
     if (message) message->text.value = MessageFor(code, sending);
@@ -50,6 +62,7 @@ void ChallengeRetryPanel::Show(int code, bool sending, std::function<void()> ret
 }
 
 void ChallengeRetryPanel::Update() {
+    CloseConnectionPopup();
     if (engine().input().backKeyDown()) Leave();
 }
 

@@ -1,7 +1,8 @@
 // ChallengeRetryPanel: the board's answer to a challenge time that did not reach the backend
 // (challenge.send for the challenger, challenge.update for the opponent): why, Retry (the same
 // call with the same values) where a retry can succeed, and Leave (Home; a challenge that was
-// not sent costs nothing). The back key leaves too. A component of the board's retry popup.
+// not sent costs nothing). The back key leaves too. It stands in for the connection popup while
+// shown (whose close would leave the board). A component of the board's retry popup.
 #pragma once
 
 #include <functional>

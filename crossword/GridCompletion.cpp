@@ -314,10 +314,10 @@ void GridManager::ReportChallenge(int challengeId, int gameTime, bool retried) {
             if (*answered || !live()) return;
             *answered = true;
             const auto j = nlohmann::json::parse(answer, nullptr, /*allow_exceptions=*/false);
-            const int code = j.is_object() && j.contains("responseCode") &&
-                                     j["responseCode"].is_number_integer()
-                                 ? j["responseCode"].get<int>()
-                                 : -1;
+            const int code =
+                j.is_object() && j.contains("responseCode") && j["responseCode"].is_number_integer()
+                    ? j["responseCode"].get<int>()
+                    : -1;
             // 247 answers a retry whose first try did arrive: the time is in.
             if (code == 1 || (code == 247 && retried)) {
                 HideLoadingPanel();

@@ -118,8 +118,7 @@ class GridManager : public qv::Component {
     // A challenge time did not reach the backend: `code` is the failure (or the server's answer
     // code), `sending` tells the challenger's send from the opponent's report, and `retry` makes
     // the same call again with the same values. Empty: the board stays as it is.
-    std::function<void(int code, bool sending, std::function<void()> retry)>
-        challengeReportFailed;
+    std::function<void(int code, bool sending, std::function<void()> retry)> challengeReportFailed;
 
     // ------------------------------------------------------------------ board state
     XMLParser::aPuzzle currentPuzzle;
@@ -174,8 +173,8 @@ class GridManager : public qv::Component {
     void IsAutomicSelection();
     bool IsMemoryMode() const;
     bool IsMathsTopic() const;
-    bool IsChallenge() const;           // a challenge game (challenge mode)
-    bool AnsweringChallenge() const;    // a received challenge is being answered (count-down)
+    bool IsChallenge() const;         // a challenge game (challenge mode)
+    bool AnsweringChallenge() const;  // a received challenge is being answered (count-down)
     SingleCell* CellAt(int row, int column) const;
     SingleCell* CellByName(std::string_view name) const;
     const FoundPuzzle* FoundFor(std::int32_t number) const;

@@ -26,13 +26,13 @@ ChallengeFixture::ChallengeFixture() : FriendsFixture(/*realScenes=*/true) {
         std::string content;
         for (const Note& n : inbox)
             content += std::string(content.empty() ? "" : ",") + R"({"notification_id":)" +
-                       std::to_string(n.id) + R"(,"notification_type":)" +
-                       std::to_string(n.type) + R"(,"message":"m","data":{"challenge_id":)" +
-                       std::to_string(n.challenge) + R"(,"user_id":)" + std::to_string(n.from) +
-                       R"(,"coin":)" + std::to_string(n.coin) + R"(,"challenge_time":)" +
-                       std::to_string(n.time) + R"(,"topic_id":)" + std::to_string(n.topic) +
-                       R"(,"puzzle_id":)" + std::to_string(n.puzzle) + R"(,"user_name":")" +
-                       n.name + R"(","difficulty_level":1}})";
+                       std::to_string(n.id) + R"(,"notification_type":)" + std::to_string(n.type) +
+                       R"(,"message":"m","data":{"challenge_id":)" + std::to_string(n.challenge) +
+                       R"(,"user_id":)" + std::to_string(n.from) + R"(,"coin":)" +
+                       std::to_string(n.coin) + R"(,"challenge_time":)" + std::to_string(n.time) +
+                       R"(,"topic_id":)" + std::to_string(n.topic) + R"(,"puzzle_id":)" +
+                       std::to_string(n.puzzle) + R"(,"user_name":")" + n.name +
+                       R"(","difficulty_level":1}})";
         const int last = inbox.empty() ? 0 : inbox.front().id;
         return FakeApi::Ok(R"({"content":[)" + content + R"(],"last_notification_id":)" +
                            std::to_string(last) + "}");
@@ -41,8 +41,8 @@ ChallengeFixture::ChallengeFixture() : FriendsFixture(/*realScenes=*/true) {
         if (!resultAnswer.empty()) return FakeApi::Ok(resultAnswer);
         const int id = std::stoi(FakeApi::Param(url, "challenge_id"));
         auto it = statuses.find(id);
-        return FakeApi::Ok(
-            ResultRecord(17, "Bilal", 3, "Asha", 1000, 0, 95, 0, it == statuses.end() ? 6 : it->second));
+        return FakeApi::Ok(ResultRecord(17, "Bilal", 3, "Asha", 1000, 0, 95, 0,
+                                        it == statuses.end() ? 6 : it->second));
     };
     api.answers["challenge.respond"] = [](const std::string& url) {
         return FakeApi::Ok(R"({"challenge_id":)" + FakeApi::Param(url, "challenge_id") + "}");
@@ -66,12 +66,13 @@ void ChallengeFixture::SetInbox(std::vector<Note> notes) {
     inbox = std::move(notes);
 }
 
-void ChallengeFixture::OpenBoard(const std::string& xml, int challengeId, double time) {
+void ChallengeFixture::OpenBoard(const std::string& xml, int challengeId, double time,
+                                 bool challengeMode) {
     GameManager& gm = GameManager::Main();
     gm.currentTopicIndex = 5;
     gm.topicId = static_cast<TopicId>(5);
     gm.currentIndex = std::string(Topics::DisplayName(5));
-    gm.isChallengeMode = true;
+    gm.isChallengeMode = challengeMode;
     gm.ChallengeID = challengeId;
     gm.ChallengeTime = time;
     gm.challengePuzzleNumber = 0;

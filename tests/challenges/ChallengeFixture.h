@@ -39,8 +39,10 @@ class ChallengeFixture : public FriendsFixture {
     // challenge.result answers `status` for challenge `id` (6: open).
     void SetStatus(int id, int status) { statuses[id] = status; }
     // Opens a board of `xml` (level 0 of topic 5) as the challenger (`challengeId` 0) or as the
-    // opponent of challenge `challengeId` against `time` seconds.
-    void OpenBoard(const std::string& xml, int challengeId = 0, double time = 60);
+    // opponent of challenge `challengeId` against `time` seconds; with `challengeMode` false an
+    // ordinary board with those fields left as they are.
+    void OpenBoard(const std::string& xml, int challengeId = 0, double time = 60,
+                   bool challengeMode = true);
     GridManager& grid() { return *GridManager::Instance(); }
     // Draws every word's answer until the board is complete.
     void SolveAll();

@@ -74,7 +74,8 @@ TEST_F(InboxTest, AFailedAcceptHidesTheOverlayAndSaysWhy) {
     };
     const std::vector<Case> cases = {
         {"answered already", FakeApi::Fail(247), true, "This challenge is no longer open."},
-        {"not enough coins", FakeApi::Fail(250), true, "You need more coins to play for this wager."},
+        {"not enough coins", FakeApi::Fail(250), true,
+         "You need more coins to play for this wager."},
         {"no network", "", false, ""},
     };
     for (const Case& c : cases) {
@@ -140,9 +141,8 @@ TEST_F(InboxTest, TheBannerClosesItselfAfterTenSecondsUnlessAResultWasOpened) {
 TEST_F(InboxTest, OnTheBoardTheBannerTellsResultsOnlyAndInAChallengeDoesNothing) {
     OpenHome(1000);
     // An ordinary board: an invitation is not shown, a result opens from the banner.
-    OpenBoard(PuzzleXml(OpenGrid()));
+    OpenBoard(PuzzleXml(OpenGrid()), 0, 60, /*challengeMode=*/false);
     GameManager& gm = GameManager::Main();
-    gm.isChallengeMode = false;
     SetInbox({kInvitation});
     ShowBanner();
     EXPECT_FALSE(IsActive("InGameNotification"));

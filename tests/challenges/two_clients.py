@@ -78,7 +78,8 @@ def send_challenge(p, wager, topic=5, pace=3):
 
 
 def show_banner(player, expect_text=None):
-    player.do("screen InGameNotification", "idle", "expect-active backGroundImage")
+    # (A push message opens the banner; here the test does, then waits for it in real time.)
+    player.do("screen InGameNotification", "await backGroundImage 5")
     if expect_text is not None:
         player.do("expect-text " + expect_text)
 

@@ -3,6 +3,7 @@
 // selection marks, theme).
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "crossword/XMLParser.h"
@@ -73,6 +74,43 @@ TEST_F(LibraryTest, ResumingSetsTheMathsFlagFromTheSavedTopic) {
         gm.player_chose_level = 0;
         ASSERT_TRUE(library().previousLevelLoaded());
         EXPECT_EQ(gm.choosenMathsLevel, maths);
+    }
+}
+
+// A challenge left behind (a received one whose result never loaded) must not turn the next
+// ordinary level into its count-down: every ordinary hand-over plays outside any challenge.
+TEST_F(LibraryTest, OrdinaryHandOversLeaveAnyChallengeBehind) {
+    struct Case {
+        const char* what;
+        std::function<bool(PuzzleLibrary&)> handOver;
+    };
+    const std::vector<Case> cases = {
+        {"next", [](PuzzleLibrary& l) { return l.OnLoadNextPuzzle(); }},
+        {"restart", [](PuzzleLibrary& l) { return l.RestartLevel(); }},
+        {"memory", [](PuzzleLibrary& l) { return l.OnLoadMemoryPuzzle(); }},
+        {"tutorial", [](PuzzleLibrary& l) { return l.OnLoadTutorial(); }},
+        {"maths tutorial", [](PuzzleLibrary& l) { return l.OnLoadTutorialForMaths(); }},
+        {"resume", [](PuzzleLibrary& l) { return l.previousLevelLoaded(); }},
+        {"mode choice",
+         [](PuzzleLibrary& l) {
+             l.SelectModeOfPlay(0);
+             return true;
+         }},
+    };
+    LoadLibrary();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameManager& gm = GameManager::Main();
+        gm.topicId = static_cast<TopicId>(5);
+        gm.currentTopicIndex = 5;
+        gm.player_chose_level = 1;
+        gm.ChallengeID = 42;
+        gm.isChallengeMode = true;
+        ASSERT_TRUE(library().LoadTopicFile(5));
+        EXPECT_TRUE(c.handOver(library()));
+        EXPECT_EQ(gm.ChallengeID, 0);
+        EXPECT_FALSE(gm.isChallengeMode);
+        LoadLibrary();
     }
 }
 
