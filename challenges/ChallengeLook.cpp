@@ -11,11 +11,12 @@
 namespace ChallengeLook {
 
 qv::Node& PlayerPicture(qv::Node& parent, const std::string& name, qv::Vec2 at, float side) {
-    qv::Node& frame = ui::Panel(parent, name + "Frame", at, {side, side}, kFrame, side / 2);
+    // Pictures are square: the frame is a rounded square around them.
+    qv::Node& frame = ui::Panel(parent, name + "Frame", at, {side, side}, kFrame, side * 0.16f);
     frame.visual.outlineColor = ui::Palette::OnDark;
     frame.visual.outlineWidth = 6;
     qv::Node& picture = ui::Panel(frame, name, {0, 0}, {side - 18, side - 18}, qv::Color::White(),
-                                  (side - 18) / 2);
+                                  side * 0.1f);
     picture.visual.sprite = std::string(Sprites::User);
     return picture;
 }

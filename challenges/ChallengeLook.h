@@ -16,7 +16,7 @@ inline constexpr qv::Color kGold{255, 196, 56, 255};
 inline constexpr qv::Color kVersus{226, 76, 76, 255};
 inline constexpr qv::Color kFrame{74, 144, 226, 255};
 
-// A round picture frame named `name` showing the default picture; its picture node (named
+// A picture frame (`name` + "Frame") showing the default picture; its picture node (named
 // `name`, returned) takes a player's picture through ShowPlayer.
 qv::Node& PlayerPicture(qv::Node& parent, const std::string& name, qv::Vec2 at, float side);
 // Puts the default picture back on `picture`, then asks for the picture of player `userId`; it

@@ -191,6 +191,21 @@ void CheckRequests::ErrorPanel(int wager) {
 void CheckRequests::Layout() {
     const int count = static_cast<int>(_notificationGOList.size());
     SetShown(section, count > 0);
+    // The section holds up to two items; more scroll.
+    const float listHeight =
+        kItemHeight * static_cast<float>(std::clamp(count, 1, kItemsInView));
+    if (section) {
+        const float top = section->localPosition.y + section->size.y / 2;
+        section->size.y = kHeadingHeight + listHeight;
+        section->localPosition.y = top - section->size.y / 2;
+        if (qv::Node* heading = section->Find("heading"))
+            heading->localPosition.y = section->size.y / 2 - kHeadingHeight / 2;
+        for (qv::Node* n : {ParentPanel, blocker})
+            if (n) {
+                n->size.y = listHeight;
+                n->localPosition.y = -kHeadingHeight / 2;
+            }
+    }
     // Items from the top of the list down.
     if (ParentPanel) {
         const float top = ParentPanel->size.y / 2;
@@ -245,20 +260,18 @@ qv::Node& BuildItemTemplate(qv::Node& parent) {
 
 CheckRequests& BuildCheckRequests(qv::Node& friendsPanel, qv::Node* friendsList) {
     auto& requests = friendsPanel.AddComponent<CheckRequests>();
-    constexpr float kHeight =
-        70 + CheckRequests::kItemHeight * static_cast<float>(CheckRequests::kItemsInView);
+    constexpr float kHeight = CheckRequests::kHeadingHeight + CheckRequests::kItemHeight;
     const float top = friendsList ? friendsList->localPosition.y + friendsList->size.y / 2 : 690;
     qv::Node& section = friendsPanel.Add("requestsSection");
     section.size = {1040, kHeight};
     section.localPosition = {0, top - kHeight / 2};
-    ui::Label(section, "heading", "Challenges for you", {-260, kHeight / 2 - 32}, {500, 60}, 44,
+    ui::Label(section, "heading", "Challenges for you", {-260, 0}, {500, 60}, 44,
               CL::kGold, qv::TextAlign::Left)
         .text.bold = true;
     qv::Node& list = section.Add("requestsList", qv::NodeKind::ScrollList);
-    list.size = {1040, kHeight - 70};
-    list.localPosition = {0, -35};
-    qv::Node& blocker = ui::Panel(section, "blocker", {0, -35}, {1040, kHeight - 70},
-                                  ui::Palette::Dim, 30);
+    list.size = {1040, CheckRequests::kItemHeight};
+    qv::Node& blocker =
+        ui::Panel(section, "blocker", {0, 0}, {1040, CheckRequests::kItemHeight}, ui::Palette::Dim, 30);
     blocker.blocksPointer = true;
     ui::Label(blocker, "message", "Checking your challenges...", {0, 0}, {800, 70}, 40,
               ui::Palette::OnDark);
@@ -270,5 +283,6 @@ CheckRequests& BuildCheckRequests(qv::Node& friendsPanel, qv::Node* friendsList)
     requests.blocker = &blocker;
     requests.friendsList = friendsList;
     section.SetActive(false);
+    requests.Layout();
     return requests;
 }

@@ -21,6 +21,7 @@ class CheckRequests : public qv::Component {
   public:
     static constexpr double kRefreshSeconds = 20;
     static constexpr float kItemHeight = 180;
+    static constexpr float kHeadingHeight = 70;
     static constexpr int kItemsInView = 2;  // the list shows this many items before it scrolls
 
     static CheckRequests* Instance();
@@ -42,6 +43,8 @@ class CheckRequests : public qv::Component {
     void OnFriendListGranted();
 
     StackNotification* Item(int challengeId) const;
+    // Sizes the section for the items shown and gives it its room from the friend list.
+    void Layout();
 
   protected:
     void OnEnable() override;
@@ -56,7 +59,6 @@ class CheckRequests : public qv::Component {
     void Sweep(const Round& round);  // removes the items of invitations no longer open
     void DestroyItems();
     void AddItem(const com::Quorvelle::RESTApi::Content& record);
-    void Layout();
     void Forget(qv::Node* item);
 
     std::uint64_t fetch_ = 0;  // answers of an earlier fetch are dropped

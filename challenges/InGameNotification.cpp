@@ -264,7 +264,7 @@ InGameNotification& BuildInGameNotification(qv::Node& parent, CommonScreens& com
     banner.backGroundImage = &body;
     banner.inGameSubPanel = &body;
     banner.challenger = &CL::PlayerPicture(body, "challenger", {-385, 30}, 190);
-    banner.headerField = &ui::Label(body, "headerField", "", {95, 95}, {720, 90}, 42,
+    banner.headerField = &ui::Label(body, "headerField", "", {75, 95}, {660, 90}, 42,
                                     ui::Palette::Ink, qv::TextAlign::Left);
     banner.headerField->text.bold = true;
     banner.wagerCoins = &ui::Label(body, "wagerCoins", "", {95, 20}, {720, 60}, 40,

@@ -18,7 +18,6 @@
 #include "challenges/ButtonChallenge.h"
 #include "challenges/ChallengeDifficultyPanel.h"
 #include "challenges/ChallengeInbox.h"
-#include "challenges/ChallengeLook.h"
 #include "challenges/ChallengeScreenHandler.h"
 #include "challenges/CheckRequests.h"
 #include "challenges/RandomPlayerController.h"
@@ -42,7 +41,6 @@
 #include "session/StartScript.h"
 #include "session/ThemeController.h"
 #include "ui/CommonScreens.h"
-#include "ui/Sprites.h"
 #include "ui/Widgets.h"
 
 namespace {
@@ -98,11 +96,13 @@ void AddChallengeButtons(HomeScreenParts& home) {
     HomePanel& panel = *home.panel;
     qv::Node& root = panel.node();
     for (qv::Node* button : {panel.challengeBtn, root.Find("OnClick:4")}) {
-        if (!button) continue;
-        qv::Node& glow = ui::Panel(*button, "glowObject", {0, 0},
-                                   {button->size.x + 60, button->size.y + 60}, ChallengeLook::kGold);
-        glow.visual.sprite = std::string(Sprites::Glow);
-        glow.SetSiblingIndex(0);
+        if (!button || !button->parent()) continue;
+        // A halo behind the button, drawn before it.
+        qv::Node& glow =
+            ui::Panel(*button->parent(), "glowObject:" + button->name(), button->localPosition,
+                      {button->size.x + 30, button->size.y + 30}, {255, 214, 92, 240},
+                      button->visual.cornerRadius + 15);
+        glow.SetSiblingIndex(button->SiblingIndex());
         glow.SetActive(false);
         button->AddComponent<ChallengeScreenHandler>().glowObject = &glow;
     }

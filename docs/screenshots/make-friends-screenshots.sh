@@ -9,15 +9,19 @@ server=${2:?quorvelle-server path}
 out=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 port=$((20000 + RANDOM % 20000))
-"$server" --listen "127.0.0.1:$port" --data-dir "$work/server" >"$work/server.log" 2>&1 &
+# A development clock lets the challenges below be played out at once (the server doubts a time
+# longer than the time since its accept).
+"$server" --listen "127.0.0.1:$port" --data-dir "$work/server" --dev-clock "$work/clock" \
+    >"$work/server.log" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true; rm -rf "$work"' EXIT
 base="http://127.0.0.1:$port"
 
-python3 - "$base" <<'PY'
+python3 - "$base" "$work/clock" <<'PY'
 import json, sys, time, urllib.parse, urllib.request, uuid
 
-base = sys.argv[1]
+base, clock = sys.argv[1], sys.argv[2]
+passed = 0
 api = base + "/QUORVELLE/API/V2/rest.php"
 for _ in range(100):  # the server starts
     try:
@@ -72,6 +76,9 @@ for game_time in (20, -1, 0, -1):
     sent = call("challenge.send", bilal, friend_user_id=asha["user_id"], coin=100,
                 challenge_time=240, topic_id=5, puzzle_id=0, type=1)
     call("challenge.respond", asha, challenge_id=sent["challenge_id"], type=1)
+    passed += 240  # Asha plays
+    with open(clock, "w") as f:
+        f.write(str(passed))
     call("challenge.update", asha, challenge_id=sent["challenge_id"], game_time=game_time)
 PY
 

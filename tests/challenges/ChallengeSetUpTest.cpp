@@ -153,14 +153,14 @@ TEST_F(ChallengeSetUpTest, TheChallengeButtonsGlowWhileAnInvitationIsOpen) {
     SetInbox({{1, 1, 50}, {2, 3, 49}});
     SetStatus(50, 2);  // answered
     OpenHome(1000);
-    EXPECT_FALSE(IsActive("challengeBtn/glowObject"));
+    EXPECT_FALSE(IsActive("glowObject:challengeBtn"));
     // It is looked at again each time the friend list closes.
     SetStatus(50, 6);
     OpenFriendList();
     Tap("OnBackBtnCLick");
     Settle();
-    EXPECT_TRUE(IsActive("challengeBtn/glowObject"));
-    EXPECT_TRUE(IsActive("OnClick:4/glowObject"));
+    EXPECT_TRUE(IsActive("glowObject:challengeBtn"));
+    EXPECT_TRUE(IsActive("glowObject:OnClick:4"));
 }
 
 }  // namespace
