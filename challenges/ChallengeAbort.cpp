@@ -1,5 +1,6 @@
 // Leaving a challenge game.
 #include "challenges/ChallengeAbort.h"
+#include "challenges/ChallengeLook.h"
 
 #include <memory>
 
@@ -17,11 +18,6 @@
 using namespace com::Quorvelle::RESTApi;
 
 namespace {
-
-void SetText(qv::Node* node, const std::string& text) {
-    if (node) node->text.value = text;
-}
-
 // The stake of the challenge being played: the challenger's own wager, or the accepted one.
 int Stake() {
     const GameManager& gm = GameManager::Main();
@@ -32,21 +28,20 @@ void GoHome() {
     GameManager::Main().isChallengeMode = false;
     qv::Engine::Get().scenes().LoadScene("Home");
 }
-
 }  // namespace
 
 void ChallengeAbort::OnEnable() {
     backKey_.AddUnlessOnTop();
     GameManager::Main().openedPanels = true;
     if (Finished()) {
-        SetText(message, "This challenge is finished.\nNothing more is at stake.");
-        SetText(coins, "0 coins");
+        ChallengeLook::Write(message, "This challenge is finished.\nNothing more is at stake.");
+        ChallengeLook::Write(coins, "0 coins");
         return;
     }
-    SetText(message, GameManager::Main().ChallengeID > 0
-                         ? "If you leave now, you lose this challenge\nand your wager:"
-                         : "If you leave now, you pay your wager:");
-    SetText(coins, std::to_string(Stake()) + " coins");
+    ChallengeLook::Write(message, GameManager::Main().ChallengeID > 0
+                                      ? "If you leave now, you lose this challenge\nand your wager:"
+                                      : "If you leave now, you pay your wager:");
+    ChallengeLook::Write(coins, std::to_string(Stake()) + " coins");
 }
 
 void ChallengeAbort::OnDisable() {

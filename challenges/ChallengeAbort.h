@@ -13,8 +13,8 @@
 
 class ChallengeAbort : public qv::Component {
   public:
-    qv::Node* coins = nullptr;    // "<wager> coins"
-    qv::Node* message = nullptr;  // what leaving costs
+    qv::Node* coins = nullptr;            // "<wager> coins"
+    qv::Node* message = nullptr;          // what leaving costs
     std::function<bool()> boardFinished;  // the board is complete (set by the scene)
 
     void OnChallenge();   // stay

@@ -13,7 +13,6 @@
 #include "ui/Widgets.h"
 
 namespace {
-
 using Type = BackButtonManager::ScreenType;
 
 ChallengeCompletedPopup& BuildCompleted(qv::Node& parent, const char* name) {
@@ -86,15 +85,13 @@ ChallengeRetryPanel& BuildRetry(qv::Node& parent) {
     ChallengeRetryPanel* r = &retry;
     retry.title = &ui::Label(card, "title", "", {0, 240}, {780, 100}, 60, ui::Palette::Ink);
     retry.title->text.bold = true;
-    retry.message =
-        &ui::Label(card, "message", "", {0, 60}, {800, 200}, 40, ui::Palette::InkSoft);
+    retry.message = &ui::Label(card, "message", "", {0, 60}, {800, 200}, 40, ui::Palette::InkSoft);
     retry.retryButton = &ui::Button(card, "OnRetryClick", "RETRY", {190, -220}, {320, 120},
                                     ui::Palette::Positive, [r] { r->OnRetryClick(); });
     ui::Button(card, "OnLeaveClick", "LEAVE", {-190, -220}, {320, 120}, ui::Palette::Disabled,
                [r] { r->OnLeaveClick(); });
     return retry;
 }
-
 }  // namespace
 
 ChallengeBoard BuildChallengeBoard(qv::Node& parent, CommonScreens& common, PuzzleScreen screen) {

@@ -12,7 +12,7 @@
 
 class ChallengeCancel : public qv::Component {
   public:
-    qv::Node* searchPanel = nullptr;      // the random search's popup
+    qv::Node* searchPanel = nullptr;       // the random search's popup
     std::function<void()> returnToTopics;  // shows the library's topics for ordinary play
 
     void ExitPopUp();  // the button: tap sound, then Close

@@ -10,24 +10,19 @@
 #include "session/GameManager.h"
 #include "ui/LoadingPanel.h"
 
-namespace {
-void SetText(qv::Node* node, const std::string& text) {
-    if (node) node->text.value = text;
-}
-}  // namespace
-
 void ChallengeCompletedPopup::OnEnable() {
     const GameManager& gm = GameManager::Main();
     const bool challenger = gm.ChallengeID <= 0;
     const auto seconds = static_cast<std::int64_t>(std::floor(gm.ChallengeTime));
-    SetText(timerText, ChallengeLook::TimeText(seconds));
-    SetText(timerCaption, challenger        ? "Your time"
-                          : seconds > 0     ? "Time left"
-                          : seconds == 0    ? "Just in time"
-                                            : "Out of time");
+    ChallengeLook::Write(timerText, ChallengeLook::TimeText(seconds));
+    ChallengeLook::Write(timerCaption, challenger     ? "Your time"
+                                       : seconds > 0  ? "Time left"
+                                       : seconds == 0 ? "Just in time"
+                                                      : "Out of time");
     // Each side's own stake: the opponent's is the wager of the challenge it accepted.
-    SetText(wagerText, std::to_string(challenger ? gm.send_wager_coin : gm.wager_coin));
-    SetText(_messageText, challenger ? kChallengerMessage : kOpponentMessage);
+    ChallengeLook::Write(wagerText,
+                         std::to_string(challenger ? gm.send_wager_coin : gm.wager_coin));
+    ChallengeLook::Write(_messageText, challenger ? kChallengerMessage : kOpponentMessage);
 }
 
 void ChallengeCompletedPopup::OnBtnClick() {

@@ -18,10 +18,8 @@ void ChallengeDifficultyPanel::OnScreenEnabled() {
         if (mark) mark->ResetMark();
     backKey_.Add();
     if (_challengeFriendText)
-        _challengeFriendText->text.value = gm.ChooseRandomChallenger
-                                               ? " "
-                                               : "you will be challenging \n" +
-                                                     gm.challengeFriendName;
+        _challengeFriendText->text.value =
+            gm.ChooseRandomChallenger ? " " : "you will be challenging \n" + gm.challengeFriendName;
 }
 
 void ChallengeDifficultyPanel::OnScreenDisabled() {

@@ -10,13 +10,21 @@
 
 namespace ChallengeLook {
 
+void Show(qv::Node* node, bool shown) {
+    if (node) node->SetActive(shown);
+}
+
+void Write(qv::Node* node, const std::string& text) {
+    if (node) node->text.value = text;
+}
+
 qv::Node& PlayerPicture(qv::Node& parent, const std::string& name, qv::Vec2 at, float side) {
     // Pictures are square: the frame is a rounded square around them.
     qv::Node& frame = ui::Panel(parent, name + "Frame", at, {side, side}, kFrame, side * 0.16f);
     frame.visual.outlineColor = ui::Palette::OnDark;
     frame.visual.outlineWidth = 6;
-    qv::Node& picture = ui::Panel(frame, name, {0, 0}, {side - 18, side - 18}, qv::Color::White(),
-                                  side * 0.1f);
+    qv::Node& picture =
+        ui::Panel(frame, name, {0, 0}, {side - 18, side - 18}, qv::Color::White(), side * 0.1f);
     picture.visual.sprite = std::string(Sprites::User);
     return picture;
 }
@@ -65,7 +73,7 @@ std::string TimeText(std::int64_t seconds) {
 std::string TopicLabel(int topicPosition) {
     // English Hard, Easy and Medium have their shown names; the others their topics' names.
     static constexpr std::string_view kNames[Topics::kCount] = {
-        "English Hard", "Medical", "Geography",      "Grammar",    "Sports",    "English Easy",
+        "English Hard",   "Medical", "Geography",      "Grammar",    "Sports",    "English Easy",
         "English Medium", "Science", "English Master", "Maths Easy", "Maths Hard"};
     if (!Topics::IsValidPosition(topicPosition)) return "Topic : ";
     return "Topic : " + std::string(kNames[static_cast<size_t>(topicPosition)]);
@@ -90,5 +98,4 @@ std::string NotificationText(int type, const std::string& otherPlayer) {
             return {};
     }
 }
-
 }  // namespace ChallengeLook

@@ -16,6 +16,10 @@ inline constexpr qv::Color kGold{255, 196, 56, 255};
 inline constexpr qv::Color kVersus{226, 76, 76, 255};
 inline constexpr qv::Color kFrame{74, 144, 226, 255};
 
+// Shows or hides `node`, and sets its text; both do nothing without a node.
+void Show(qv::Node* node, bool shown);
+void Write(qv::Node* node, const std::string& text);
+
 // A picture frame (`name` + "Frame") showing the default picture; its picture node (named
 // `name`, returned) takes a player's picture through ShowPlayer.
 qv::Node& PlayerPicture(qv::Node& parent, const std::string& name, qv::Vec2 at, float side);

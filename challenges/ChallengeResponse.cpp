@@ -12,6 +12,7 @@
 #include "session/GameManager.h"
 #include "session/PreferenceKeys.h"
 #include "session/Topics.h"
+#include "ui/LoadingPanel.h"
 
 using namespace com::Quorvelle::RESTApi;
 
@@ -30,6 +31,41 @@ void ChallengeResponse::Respond(int challengeId, int type, Answered answered, Fa
             *done = true;
             if (answered) answered(record.challenge_id > 0 ? record.challenge_id : challengeId);
         });
+}
+
+void ChallengeResponse::Accept(const Data& invitation, std::function<void()> played,
+                               Failed failed) {
+    ShowLoadingPanel();
+    Respond(
+        invitation.challenge_id, ACCEPT,
+        [invitation, played](int answeredId) {
+            ApplyAccept(invitation, answeredId);
+            if (!PlayAccepted()) {
+                HideLoadingPanel();
+                return;
+            }
+            if (played) played();
+        },
+        [failed](BadRequestType kind) {
+            HideLoadingPanel();
+            GameManager::Main().isChallengeMode = false;
+            if (failed) failed(kind);
+        });
+}
+
+Data ChallengeResponse::Invitation(int challengeId, int userId, const std::string& userName,
+                                   int coin, int challengeTime, int topic, int puzzle,
+                                   int difficulty) {
+    Data d;
+    d.challenge_id = challengeId;
+    d.user_id = userId;
+    d.user_name = userName;
+    d.coin = coin;
+    d.challenge_time = challengeTime;
+    d.topic_id = topic;
+    d.puzzle_id = puzzle;
+    d.difficulty_level = difficulty;
+    return d;
 }
 
 void ChallengeResponse::ApplyAccept(const Data& invitation, int answeredId) {
@@ -64,8 +100,7 @@ void ChallengeResponse::TellFailure(BadRequestType kind) {
     if (kind == BadRequestType::challengeAlreadyResponded || kind == 249) {
         ChallengeNotice::Tell("Challenge closed", "This challenge is no longer open.");
     } else if (kind == BadRequestType::InsufficientCoins) {
-        ChallengeNotice::Tell("Not enough coins",
-                              "You need more coins to play for this wager.");
+        ChallengeNotice::Tell("Not enough coins", "You need more coins to play for this wager.");
     } else {
         ChallengeNotice::Tell("Not answered",
                               "The challenge could not be answered.\nCheck your connection and "
@@ -75,8 +110,8 @@ void ChallengeResponse::TellFailure(BadRequestType kind) {
 
 void ChallengeResponse::TellShortOfCoins(int wager) {
     GameManager::Main().isChallengeMode = false;
-    ChallengeNotice::Tell("Not enough coins", "You need " + std::to_string(wager) +
-                                                  " coins to accept this challenge.");
+    ChallengeNotice::Tell("Not enough coins",
+                          "You need " + std::to_string(wager) + " coins to accept this challenge.");
 }
 
 int ChallengeResponse::ResponseCode(const std::string& answer) {

@@ -21,6 +21,18 @@ class ChallengeResponse {
     // Sends challenge.respond for `challengeId`; exactly one of the callbacks runs (a transport
     // that reports one failure twice is heard once).
     static void Respond(int challengeId, int type, Answered answered, Failed failed);
+    // Accepts `invitation` under the busy overlay: once the backend has taken it, the session
+    // fields are written and the board opens (then `played` runs, also when the view that asked
+    // is gone: it must capture what stays valid); a failure hides the overlay, leaves challenge
+    // mode off and runs `failed`.
+    static void Accept(const com::Quorvelle::RESTApi::Data& invitation,
+                       std::function<void()> played, Failed failed);
+
+    // An invitation's record from the fields a list item holds.
+    static com::Quorvelle::RESTApi::Data Invitation(int challengeId, int userId,
+                                                    const std::string& userName, int coin,
+                                                    int challengeTime, int topic, int puzzle,
+                                                    int difficulty);
 
     // The session fields of an accepted invitation: ChallengeID, challengePuzzleNumber,
     // challengeTopicId, ChallengeTime, wager_coin, challenge mode on, the Maths flag, and

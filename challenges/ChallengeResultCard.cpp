@@ -1,19 +1,14 @@
 // The result screens' shared layout.
 #include "challenges/ChallengeResultCard.h"
 
+#include "backend/RestApiMethods.h"
 #include "challenges/ChallengeLook.h"
+#include "platform/Log.h"
+#include "ui/LoadingPanel.h"
 #include "ui/Sprites.h"
 #include "ui/Widgets.h"
 
 namespace {
-
-void SetShown(qv::Node* node, bool shown) {
-    if (node) node->SetActive(shown);
-}
-void SetText(qv::Node* node, const std::string& text) {
-    if (node) node->text.value = text;
-}
-
 qv::Node& ResultPicture(qv::Node& parent, const char* name, qv::Color color,
                         std::string_view icon) {
     qv::Node& picture = ui::Panel(parent, name, {0, 0}, {230, 230}, color, 115);
@@ -32,7 +27,6 @@ qv::Node& Badge(qv::Node& frame, const char* name) {
         std::string(Sprites::Trophy);
     return badge;
 }
-
 }  // namespace
 
 ChallengeResultCard ChallengeResultCard::Build(qv::Node& parent, const std::string& name) {
@@ -49,11 +43,11 @@ ChallengeResultCard ChallengeResultCard::Build(qv::Node& parent, const std::stri
     c.looseImage = &ResultPicture(result, "looseImage", ui::Palette::Disabled, Sprites::Close);
     c.draw = &ResultPicture(result, "draw", ui::Palette::Secondary, Sprites::Friends);
 
-    c._won_text = &ui::Label(card, "_won_text", "YOU WON!", {0, 365}, {800, 100}, 76,
-                             ui::Palette::Positive);
+    c._won_text =
+        &ui::Label(card, "_won_text", "YOU WON!", {0, 365}, {800, 100}, 76, ui::Palette::Positive);
     c._won_text->text.bold = true;
-    c._lost_text = &ui::Label(card, "_lost_text", "YOU LOST", {0, 365}, {800, 100}, 76,
-                              ui::Palette::Negative);
+    c._lost_text =
+        &ui::Label(card, "_lost_text", "YOU LOST", {0, 365}, {800, 100}, 76, ui::Palette::Negative);
     c._lost_text->text.bold = true;
     c._won_Lose_message =
         &ui::Label(card, "_won_Lose_message", "", {0, 255}, {840, 110}, 44, ui::Palette::Ink);
@@ -77,8 +71,8 @@ ChallengeResultCard ChallengeResultCard::Build(qv::Node& parent, const std::stri
     qv::Node& button =
         ui::Button(card, "OnButtonClick", "", {0, -500}, {560, 130}, ui::Palette::Positive);
     c.mainButton = &button;
-    c._buttonText = &ui::Label(button, "_buttonText", "", {0, 0}, {520, 100}, 56,
-                               ui::Palette::OnDark);
+    c._buttonText =
+        &ui::Label(button, "_buttonText", "", {0, 0}, {520, 100}, 56, ui::Palette::OnDark);
     c._buttonText->text.bold = true;
     qv::Node& shut =
         ui::Button(card, "OnButtonClickHome", "", {400, 640}, {100, 100}, ui::Palette::Disabled);
@@ -91,12 +85,12 @@ ChallengeResultCard ChallengeResultCard::Build(qv::Node& parent, const std::stri
 }
 
 void ChallengeResultCard::Clear() {
-    for (qv::Node* label : {_won_Lose_message, _coins_text, _yourTime_text, _friendsTime_text,
-                            _buttonText})
-        SetText(label, "");
-    SetText(_buttonText, "okay");
+    for (qv::Node* label :
+         {_won_Lose_message, _coins_text, _yourTime_text, _friendsTime_text, _buttonText})
+        ChallengeLook::Write(label, "");
+    ChallengeLook::Write(_buttonText, "okay");
     for (qv::Node* n : {_won_text, _lost_text, winImage, looseImage, draw, badge1, badge2})
-        SetShown(n, false);
+        ChallengeLook::Show(n, false);
     for (qv::Node* picture : {player1, player2})
         if (picture) picture->visual.sprite = std::string(Sprites::User);
 }
@@ -104,23 +98,51 @@ void ChallengeResultCard::Clear() {
 void ChallengeResultCard::Fill(const ChallengeResultView& view,
                                const std::shared_ptr<bool>& showing) {
     using Outcome = ChallengeResultView::Outcome;
-    SetText(_won_Lose_message, view.message);
-    SetText(_coins_text, view.coins);
-    SetText(_yourTime_text, view.yourTime);
-    SetText(_friendsTime_text, view.friendsTime);
-    SetText(_buttonText, view.button);
-    SetShown(_won_text, view.outcome == Outcome::Won);
-    SetShown(_lost_text, view.outcome == Outcome::Lost);
-    SetShown(winImage, view.outcome == Outcome::Won);
-    SetShown(looseImage, view.outcome == Outcome::Lost);
-    SetShown(draw, view.outcome == Outcome::Draw);
-    SetShown(badge1, view.badge1);
-    SetShown(badge2, view.badge2);
+    ChallengeLook::Write(_won_Lose_message, view.message);
+    ChallengeLook::Write(_coins_text, view.coins);
+    ChallengeLook::Write(_yourTime_text, view.yourTime);
+    ChallengeLook::Write(_friendsTime_text, view.friendsTime);
+    ChallengeLook::Write(_buttonText, view.button);
+    ChallengeLook::Show(_won_text, view.outcome == Outcome::Won);
+    ChallengeLook::Show(_lost_text, view.outcome == Outcome::Lost);
+    ChallengeLook::Show(winImage, view.outcome == Outcome::Won);
+    ChallengeLook::Show(looseImage, view.outcome == Outcome::Lost);
+    ChallengeLook::Show(draw, view.outcome == Outcome::Draw);
+    ChallengeLook::Show(badge1, view.badge1);
+    ChallengeLook::Show(badge2, view.badge2);
     ChallengeLook::ShowPlayer(player1, view.player1, showing);
     ChallengeLook::ShowPlayer(player2, view.player2, showing);
 }
 
 void ChallengeResultCard::ShowUnavailable() {
-    SetText(_won_Lose_message,
-            "The result could not be loaded.\nYou will find it in your inbox later.");
+    ChallengeLook::Write(_won_Lose_message,
+                         "The result could not be loaded.\nYou will find it in your inbox later.");
+}
+
+void ChallengeResultCard::Load(
+    int challengeId, const std::shared_ptr<bool>& showing,
+    std::function<ChallengeResultView(const com::Quorvelle::RESTApi::UserChallengeResultResponse&)>
+        view,
+    std::function<void()> loaded) {
+    using namespace com::Quorvelle::RESTApi;
+    std::weak_ptr<bool> weak = showing;
+    auto answered = std::make_shared<bool>(false);
+    RestApiMethods::getInstance().UserChallengeResult(
+        challengeId,
+        [this, weak, answered](BadRequestType kind) {
+            qv::Log("EEROR " + std::to_string(kind.value()));
+            const auto live = weak.lock();
+            if (!live || !*live || *answered) return;
+            *answered = true;
+            HideLoadingPanel();
+            ShowUnavailable();
+        },
+        [this, weak, answered, view, loaded](const UserChallengeResultResponse& record) {
+            const auto live = weak.lock();
+            if (!live || !*live || *answered) return;
+            *answered = true;
+            Fill(view(record), live);
+            HideLoadingPanel();
+            if (loaded) loaded();
+        });
 }

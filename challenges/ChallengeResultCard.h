@@ -3,6 +3,7 @@
 // and its filling from a ChallengeResultView.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,4 +39,12 @@ struct ChallengeResultCard {
     void Fill(const ChallengeResultView& view, const std::shared_ptr<bool>& showing);
     // Says in the message that the result could not be read.
     void ShowUnavailable();
+    // Reads challenge.result for `challengeId` and shows it through `view` while `showing` holds,
+    // then hides the busy overlay and runs `loaded`; a failure is logged, hides the overlay and
+    // says so in the message.
+    void Load(int challengeId, const std::shared_ptr<bool>& showing,
+              std::function<
+                  ChallengeResultView(const com::Quorvelle::RESTApi::UserChallengeResultResponse&)>
+                  view,
+              std::function<void()> loaded);
 };

@@ -1,10 +1,9 @@
 // The opponent's result in the game.
 #include "challenges/ChallengeResultPopup.h"
 
-#include "backend/RestApiMethods.h"
+#include "backend/ResponseRecords.h"
 #include "challenges/ChallengeLook.h"
 #include "platform/Engine.h"
-#include "platform/Log.h"
 #include "session/AudioManager.h"
 #include "session/GameManager.h"
 #include "session/PreferenceKeys.h"
@@ -20,27 +19,12 @@ void ChallengeResultPopup::OnEnable() {
     card.Clear();
     gm.openedPanels = true;
     gm.DontTakeTouch = true;
-    std::weak_ptr<bool> showing = showing_;
-    auto answered = std::make_shared<bool>(false);
-    RestApiMethods::getInstance().UserChallengeResult(
-        Prefs::Get(PrefKeys::lastChallengeId),
-        [this, showing, answered](BadRequestType kind) {
-            qv::Log("EEROR " + std::to_string(kind.value()));
-            const auto live = showing.lock();
-            if (!live || !*live || *answered) return;
-            *answered = true;
-            HideLoadingPanel();
-            card.ShowUnavailable();
+    card.Load(
+        Prefs::Get(PrefKeys::lastChallengeId), showing_,
+        [](const UserChallengeResultResponse& record) {
+            return ChallengeResultView::ForResultPopup(record, Prefs::Get(PrefKeys::userID));
         },
-        [this, showing, answered](const UserChallengeResultResponse& record) {
-            const auto live = showing.lock();
-            if (!live || !*live || *answered) return;
-            *answered = true;
-            card.Fill(ChallengeResultView::ForResultPopup(record, Prefs::Get(PrefKeys::userID)),
-                      showing_);
-            HideLoadingPanel();
-            GameManager::Main().ChallengeID = 0;
-        });
+        [] { GameManager::Main().ChallengeID = 0; });
 }
 
 void ChallengeResultPopup::OnDisable() {

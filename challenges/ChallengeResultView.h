@@ -11,6 +11,7 @@
 #include "backend/ResponseRecords.h"
 
 struct ChallengeResultView {
+    // The five cases (the rows of each screen's table, in this order).
     enum class Case { None, ChallengerWon, ChallengerLost, OpponentWon, OpponentLost };
     enum class Outcome { Won, Lost, Draw };
 

@@ -1,32 +1,28 @@
 // The board's one-hour limit.
 #include "challenges/ChallengeTimeout.h"
+#include "challenges/ChallengeLook.h"
 
 #include "platform/Engine.h"
 #include "platform/Node.h"
 #include "session/AudioManager.h"
 #include "session/GameManager.h"
 
-namespace {
-void SetText(qv::Node* node, const char* text) {
-    if (node) node->text.value = text;
-}
-}  // namespace
-
 void ChallengeTimeout::OnEnable() {
     GameManager& gm = GameManager::Main();
     challenge_ = gm.isChallengeMode;
     if (!challenge_) {
-        SetText(title, "An hour has passed");
-        SetText(message, "You have been on this board for an hour.\nTake your time!");
-        SetText(buttonText, "OK");
+        ChallengeLook::Write(title, "An hour has passed");
+        ChallengeLook::Write(message, "You have been on this board for an hour.\nTake your time!");
+        ChallengeLook::Write(buttonText, "OK");
         return;
     }
     gm.openedPanels = true;
     gm.isChallengeMode = false;
     gm.isGameBegin = 1;
-    SetText(title, "Time is up");
-    SetText(message, "A challenge is played within an hour.\nThis one is over: no coins were taken.");
-    SetText(buttonText, "HOME");
+    ChallengeLook::Write(title, "Time is up");
+    ChallengeLook::Write(
+        message, "A challenge is played within an hour.\nThis one is over: no coins were taken.");
+    ChallengeLook::Write(buttonText, "HOME");
 }
 
 void ChallengeTimeout::Update() {

@@ -17,10 +17,6 @@ namespace CL = ChallengeLook;
 
 namespace {
 CheckRequests* instance = nullptr;
-
-void SetShown(qv::Node* node, bool shown) {
-    if (node) node->SetActive(shown);
-}
 }  // namespace
 
 CheckRequests* CheckRequests::Instance() {
@@ -29,7 +25,7 @@ CheckRequests* CheckRequests::Instance() {
 
 void CheckRequests::OnEnable() {
     instance = this;
-    SetShown(blocker, true);
+    ChallengeLook::Show(blocker, true);
     DestroyItems();
     grantedListener_ = FbScript::friendListGranted().Subscribe([this] { OnFriendListGranted(); });
     if (const FbScript* fb = FbScript::fbController(); fb && fb->isUserFriendPermissionExist)
@@ -86,7 +82,7 @@ void CheckRequests::GetNotification() {
             qv::Log("notification.get failed: " + std::to_string(kind.value()));
             if (!*alive || fetch != fetch_ || *answered) return;
             *answered = true;
-            SetShown(blocker, false);
+            ChallengeLook::Show(blocker, false);
         },
         [this, alive, fetch, answered](const UserGetNotificationResponse& answer) {
             if (!*alive || fetch != fetch_ || *answered) return;
@@ -97,7 +93,7 @@ void CheckRequests::GetNotification() {
             for (const Content& record : answer.content)
                 if (record.notification_type == CL::kInvitation) ++round->pending;
             if (round->pending == 0) {
-                SetShown(blocker, false);
+                ChallengeLook::Show(blocker, false);
                 Sweep(*round);
                 return;
             }
@@ -109,13 +105,13 @@ void CheckRequests::GetNotification() {
                     [this, alive, fetch, round, id](BadRequestType kind) {
                         qv::Log("challenge.result failed: " + std::to_string(kind.value()));
                         if (!*alive || fetch != fetch_) return;
-                        SetShown(blocker, false);
+                        ChallengeLook::Show(blocker, false);
                         round->kept.push_back(id);  // not known to be closed: it stays
                         if (--round->pending == 0) Sweep(*round);
                     },
                     [this, alive, fetch, round, record](const UserChallengeResultResponse& result) {
                         if (!*alive || fetch != fetch_) return;
-                        SetShown(blocker, false);
+                        ChallengeLook::Show(blocker, false);
                         if (result.status == 6) {
                             AddItem(record);
                             round->kept.push_back(record.data.challenge_id);
@@ -167,8 +163,8 @@ void CheckRequests::AddItem(const Content& record) {
     if (item.msg) item.msg->text.value = data.user_name + " invited you to the challenge";
     if (item.coins) item.coins->text.value = "wager :" + std::to_string(data.coin);
     if (qv::Node* topic = node.Find("topic"))
-        topic->text.value = CL::TopicLabel(data.topic_id) + "   Time to beat " +
-                            CL::TimeText(data.challenge_time);
+        topic->text.value =
+            CL::TopicLabel(data.topic_id) + "   Time to beat " + CL::TimeText(data.challenge_time);
     StackNotification* held = &item;
     qv::Node* itemNode = &node;
     const int wager = data.coin;
@@ -184,16 +180,15 @@ void CheckRequests::AddItem(const Content& record) {
 }
 
 void CheckRequests::ErrorPanel(int wager) {
-    SetShown(blocker, false);
+    ChallengeLook::Show(blocker, false);
     ChallengeResponse::TellShortOfCoins(wager);
 }
 
 void CheckRequests::Layout() {
     const int count = static_cast<int>(_notificationGOList.size());
-    SetShown(section, count > 0);
+    ChallengeLook::Show(section, count > 0);
     // The section holds up to two items; more scroll.
-    const float listHeight =
-        kItemHeight * static_cast<float>(std::clamp(count, 1, kItemsInView));
+    const float listHeight = kItemHeight * static_cast<float>(std::clamp(count, 1, kItemsInView));
     if (section) {
         const float top = section->localPosition.y + section->size.y / 2;
         section->size.y = kHeadingHeight + listHeight;
@@ -231,11 +226,10 @@ void CheckRequests::Layout() {
 // ------------------------------------------------------------------------------ layout
 
 namespace {
-
 // One invitation: the challenger's picture, who invites and for what, accept and decline.
 qv::Node& BuildItemTemplate(qv::Node& parent) {
-    qv::Node& item = ui::Panel(parent, "itemTemplate", {0, 0}, {1000, 168}, {255, 248, 230, 255},
-                               30);
+    qv::Node& item =
+        ui::Panel(parent, "itemTemplate", {0, 0}, {1000, 168}, {255, 248, 230, 255}, 30);
     item.visual.outlineColor = CL::kGold;
     item.visual.outlineWidth = 5;
     CL::PlayerPicture(item, "picture", {-415, 0}, 130);
@@ -255,7 +249,6 @@ qv::Node& BuildItemTemplate(qv::Node& parent) {
     item.SetActive(false);
     return item;
 }
-
 }  // namespace
 
 CheckRequests& BuildCheckRequests(qv::Node& friendsPanel, qv::Node* friendsList) {
@@ -265,13 +258,13 @@ CheckRequests& BuildCheckRequests(qv::Node& friendsPanel, qv::Node* friendsList)
     qv::Node& section = friendsPanel.Add("requestsSection");
     section.size = {1040, kHeight};
     section.localPosition = {0, top - kHeight / 2};
-    ui::Label(section, "heading", "Challenges for you", {-260, 0}, {500, 60}, 44,
-              CL::kGold, qv::TextAlign::Left)
+    ui::Label(section, "heading", "Challenges for you", {-260, 0}, {500, 60}, 44, CL::kGold,
+              qv::TextAlign::Left)
         .text.bold = true;
     qv::Node& list = section.Add("requestsList", qv::NodeKind::ScrollList);
     list.size = {1040, CheckRequests::kItemHeight};
-    qv::Node& blocker =
-        ui::Panel(section, "blocker", {0, 0}, {1040, CheckRequests::kItemHeight}, ui::Palette::Dim, 30);
+    qv::Node& blocker = ui::Panel(section, "blocker", {0, 0}, {1040, CheckRequests::kItemHeight},
+                                  ui::Palette::Dim, 30);
     blocker.blocksPointer = true;
     ui::Label(blocker, "message", "Checking your challenges...", {0, 0}, {800, 70}, 40,
               ui::Palette::OnDark);

@@ -52,7 +52,7 @@ class CheckRequests : public qv::Component {
     void OnDestroy() override;
 
   private:
-    struct Round {       // one fetch's challenge.result queries
+    struct Round {  // one fetch's challenge.result queries
         int pending = 0;
         std::vector<int> kept;  // the invitations still open (or not known to be closed)
     };

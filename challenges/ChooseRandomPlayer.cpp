@@ -12,41 +12,32 @@
 #include "session/AudioManager.h"
 #include "session/GameManager.h"
 #include "session/PreferenceKeys.h"
-#include "ui/LoadingPanel.h"
 #include "ui/CommonScreens.h"
+#include "ui/LoadingPanel.h"
 #include "ui/Sprites.h"
 #include "ui/Widgets.h"
 
 using namespace com::Quorvelle::RESTApi;
 
 namespace {
-
-void SetShown(qv::Node* node, bool shown) {
-    if (node) node->SetActive(shown);
-}
-void SetText(qv::Node* node, const std::string& text) {
-    if (node) node->text.value = text;
-}
-
 constexpr int kNoOpponent = 253;
 constexpr int kRandomWaiting = 254;
-
 }  // namespace
 
 void ChooseRandomPlayer::OnEnable() {
     ChallengeLook::Renew(showing_);
     found_ = false;
     backKey_.Add();
-    SetShown(vsImage, false);
-    SetShown(subPanel, false);
-    SetShown(inProgressPanel, false);
-    SetShown(noUserPanel, false);
-    SetText(decesionTxt, "Looking for an opponent...");
-    SetText(decesionTxt1, "");
-    SetText(friendName, "?");
+    ChallengeLook::Show(vsImage, false);
+    ChallengeLook::Show(subPanel, false);
+    ChallengeLook::Show(inProgressPanel, false);
+    ChallengeLook::Show(noUserPanel, false);
+    ChallengeLook::Write(decesionTxt, "Looking for an opponent...");
+    ChallengeLook::Write(decesionTxt1, "");
+    ChallengeLook::Write(friendName, "?");
     if (choosenPlayerPic) choosenPlayerPic->visual.sprite = std::string(Sprites::User);
     ChallengeLook::ShowPlayer(userPlayerPic, Prefs::Get(PrefKeys::userID), showing_);
-    SetText(userName, Prefs::Get(PrefKeys::UserName));
+    ChallengeLook::Write(userName, Prefs::Get(PrefKeys::UserName));
     Search();
 }
 
@@ -71,12 +62,12 @@ void ChooseRandomPlayer::Search() {
             qv::Log("user.getRandom failed: " + std::to_string(kind.value()));
             if (kind == kRandomWaiting) {
                 HideLoadingPanel();
-                SetText(decesionTxt, "");
-                SetShown(inProgressPanel, true);
+                ChallengeLook::Write(decesionTxt, "");
+                ChallengeLook::Show(inProgressPanel, true);
             } else if (kind == kNoOpponent) {
                 HideLoadingPanel();
-                SetText(decesionTxt, "");
-                SetShown(noUserPanel, true);
+                ChallengeLook::Write(decesionTxt, "");
+                ChallengeLook::Show(noUserPanel, true);
             }
             // Anything else leaves the search waiting under the busy overlay, whose time limit
             // offers the connection popup.
@@ -87,8 +78,8 @@ void ChooseRandomPlayer::Search() {
             *answered = true;
             if (record.user_id <= 0) {  // a record without a player: nobody to play
                 HideLoadingPanel();
-                SetText(decesionTxt, "");
-                SetShown(noUserPanel, true);
+                ChallengeLook::Write(decesionTxt, "");
+                ChallengeLook::Show(noUserPanel, true);
                 return;
             }
             Found(record.user_id, record.user_name, record.profile_picture);
@@ -102,11 +93,11 @@ void ChooseRandomPlayer::Found(std::int32_t userId, const std::string& name,
     gm.challengeFriendUserID = std::to_string(userId);
     profilePicture = picture;
     found_ = true;
-    SetText(decesionTxt, "");
-    SetShown(vsImage, true);
-    SetText(decesionTxt1, "player found");
+    ChallengeLook::Write(decesionTxt, "");
+    ChallengeLook::Show(vsImage, true);
+    ChallengeLook::Write(decesionTxt1, "player found");
     HideLoadingPanel();
-    SetText(friendName, name);
+    ChallengeLook::Write(friendName, name);
     if (!picture.empty())
         if (ProfilePictureController* pictures = ProfilePictureController::Instance()) {
             std::weak_ptr<bool> showing = showing_;
@@ -124,7 +115,7 @@ void ChooseRandomPlayer::Found(std::int32_t userId, const std::string& name,
     const int count = static_cast<int>(loader.puzzles.size());
     gm.challengePuzzleNumber = engine().random().Range(0, count - 1);
     loader.puzzleToLoad = gm.challengePuzzleNumber;
-    SetShown(subPanel, true);
+    ChallengeLook::Show(subPanel, true);
     Invoke("LoadLevel", kStartSeconds, [this] { LoadLevel(); });
 }
 
@@ -165,7 +156,6 @@ void ChooseRandomPlayer::Close() {
 // ------------------------------------------------------------------------------ layout
 
 namespace {
-
 // A panel over the search's card with a message and a button that closes the search.
 qv::Node& ClosingPanel(qv::Node& card, const char* name, const char* heading, const char* text,
                        ChooseRandomPlayer& search) {
@@ -182,7 +172,6 @@ qv::Node& ClosingPanel(qv::Node& card, const char* name, const char* heading, co
     panel.SetActive(false);
     return panel;
 }
-
 }  // namespace
 
 ChooseRandomPlayer& BuildChooseRandomPlayer(qv::Node& parent, CommonScreens& common) {
@@ -192,8 +181,7 @@ ChooseRandomPlayer& BuildChooseRandomPlayer(qv::Node& parent, CommonScreens& com
     ChooseRandomPlayer* s = &search;
 
     search.userPlayerPic = &ChallengeLook::PlayerPicture(card, "userPlayerPic", {-240, 230}, 250);
-    search.userName =
-        &ui::Label(card, "userName", "", {-240, 50}, {360, 70}, 44, ui::Palette::Ink);
+    search.userName = &ui::Label(card, "userName", "", {-240, 50}, {360, 70}, 44, ui::Palette::Ink);
     search.userName->text.bold = true;
     search.choosenPlayerPic =
         &ChallengeLook::PlayerPicture(card, "choosenPlayerPic", {240, 230}, 250);

@@ -21,19 +21,10 @@ using namespace com::Quorvelle::RESTApi;
 namespace CL = ChallengeLook;
 
 namespace {
-
-void SetShown(qv::Node* node, bool shown) {
-    if (node) node->SetActive(shown);
-}
-void SetText(qv::Node* node, const std::string& text) {
-    if (node) node->text.value = text;
-}
-
 bool ShownOnBoard(int type) {
     return type == CL::kDeclined || type == CL::kOpponentLost || type == CL::kOpponentWon ||
            type == CL::kEqualTimes;
 }
-
 }  // namespace
 
 bool InGameNotification::OnBoard() {
@@ -50,13 +41,13 @@ void InGameNotification::OnScreenEnabled() {
     shown_ = Content{};
     accept_ = reject_ = tap_ = nullptr;
     responding_ = false;
-    SetText(results, "");
-    SetText(headerField, "");
-    SetText(wagerCoins, "");
+    ChallengeLook::Write(results, "");
+    ChallengeLook::Write(headerField, "");
+    ChallengeLook::Write(wagerCoins, "");
     if (challenger) challenger->visual.sprite = std::string(Sprites::User);
-    SetShown(inGameSubPanel, false);
-    SetShown(Accept, false);
-    SetShown(Reject, false);
+    ChallengeLook::Show(inGameSubPanel, false);
+    ChallengeLook::Show(Accept, false);
+    ChallengeLook::Show(Reject, false);
     node().SetAsLastSibling();
     Fetch();
     Invoke("Close", kCloseSeconds, [this] { Deactivate(); });
@@ -67,7 +58,7 @@ void InGameNotification::OnScreenDisabled() {
     if (showing_) *showing_ = false;
     if (loading_) HideLoadingPanel();
     loading_ = false;
-    SetShown(inGameSubPanel, false);
+    ChallengeLook::Show(inGameSubPanel, false);
     for (qv::Node* item : _notificationGOList)
         item->Destroy();
     _notificationGOList.clear();
@@ -132,11 +123,11 @@ void InGameNotification::ShowRecord(const Content& record) {
     const int type = record.notification_type;
     if (type == CL::kInvitation) {
         topicId = data.topic_id + 1;
-        SetText(headerField, CL::NotificationText(type, data.user_name));
-        SetText(wagerCoins, "wager :" + std::to_string(data.coin));
-        SetText(results, "");
-        SetShown(Accept, true);
-        SetShown(Reject, true);
+        ChallengeLook::Write(headerField, CL::NotificationText(type, data.user_name));
+        ChallengeLook::Write(wagerCoins, "wager :" + std::to_string(data.coin));
+        ChallengeLook::Write(results, "");
+        ChallengeLook::Show(Accept, true);
+        ChallengeLook::Show(Reject, true);
         // Each display binds its own record: an answer acts on the invitation on show only.
         accept_ = [this, record] {
             if (GameManager::Main().total_coins >= record.data.coin)
@@ -148,11 +139,11 @@ void InGameNotification::ShowRecord(const Content& record) {
         tap_ = nullptr;
         return;
     }
-    SetText(headerField, "");
-    SetText(wagerCoins, "");
-    SetText(results, CL::NotificationText(type, data.user_name));
-    SetShown(Accept, false);
-    SetShown(Reject, false);
+    ChallengeLook::Write(headerField, "");
+    ChallengeLook::Write(wagerCoins, "");
+    ChallengeLook::Write(results, CL::NotificationText(type, data.user_name));
+    ChallengeLook::Show(Accept, false);
+    ChallengeLook::Show(Reject, false);
     accept_ = reject_ = nullptr;
     if (InChallengeGame()) {
         tap_ = nullptr;  // a challenge game is under way: the banner only tells
@@ -195,23 +186,15 @@ void InGameNotification::OnCloseClick() {
 void InGameNotification::AcceptInvitation(const Content& record) {
     responding_ = true;
     CancelInvoke("Close");  // the answer decides what happens next
-    ShowLoadingPanel();
     std::weak_ptr<bool> showing = showing_;
-    ChallengeResponse::Respond(
-        record.data.challenge_id, ChallengeResponse::ACCEPT,
-        [this, showing, record](int answeredId) {
-            // The accept is the backend's now: play it even if the banner went meanwhile.
-            ChallengeResponse::ApplyAccept(record.data, answeredId);
+    ChallengeResponse::Accept(
+        record.data,
+        [] {
             if (ScreenManager* screens = ScreenManager::Instance())
                 if (BaseUIScreen* inbox = screens->GetScreen("notificationPanel"))
                     if (inbox->IsScreenEnabled()) inbox->Deactivate();
-            if (!ChallengeResponse::PlayAccepted()) HideLoadingPanel();
-            const auto live = showing.lock();
-            if (live && *live) responding_ = false;
         },
         [this, showing](BadRequestType kind) {
-            HideLoadingPanel();
-            GameManager::Main().isChallengeMode = false;
             ChallengeResponse::TellFailure(kind);
             const auto live = showing.lock();
             if (!live || !*live) return;

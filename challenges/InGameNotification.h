@@ -24,7 +24,7 @@ class InGameNotification : public BaseUIScreen {
     static constexpr float kShownY = 720;  // where the banner body rests
     static constexpr float kHiddenY = 1150;
 
-    qv::Node* results = nullptr;     // the text of a refusal or a result
+    qv::Node* results = nullptr;      // the text of a refusal or a result
     qv::Node* headerField = nullptr;  // the invitation's text
     qv::Node* wagerCoins = nullptr;
     qv::Node* challenger = nullptr;  // the other player's picture

@@ -4,7 +4,6 @@
 #include "challenges/ChallengeNotice.h"
 #include "challenges/ChallengeResponse.h"
 #include "session/GameManager.h"
-#include "ui/LoadingPanel.h"
 #include "ui/ScreenManager.h"
 
 using namespace com::Quorvelle::RESTApi;
@@ -16,29 +15,15 @@ void NotificationItemHandler::OnDestroy() {
 void NotificationItemHandler::OnRespond() {
     if (responding_) return;
     responding_ = true;
-    ShowLoadingPanel();
-    Data invitation;
-    invitation.challenge_id = challenge_id;
-    invitation.user_id = user_id;
-    invitation.coin = coin;
-    invitation.challenge_time = challenge_time;
-    invitation.topic_id = topic_id;
-    invitation.puzzle_id = puzzle_id;
-    invitation.user_name = userName;
-    invitation.difficulty_level = difficultyLevel;
     auto alive = alive_;
     auto close = closeInbox;
-    ChallengeResponse::Respond(
-        challenge_id, ChallengeResponse::ACCEPT,
-        [invitation, close, alive](int answeredId) {
-            // The backend has taken the accept: it is played even if the inbox went meanwhile.
-            ChallengeResponse::ApplyAccept(invitation, answeredId);
-            if (!ChallengeResponse::PlayAccepted()) HideLoadingPanel();
+    ChallengeResponse::Accept(
+        ChallengeResponse::Invitation(challenge_id, user_id, userName, coin, challenge_time,
+                                      topic_id, puzzle_id, difficultyLevel),
+        [close, alive] {
             if (*alive && close) close();
         },
         [this, alive](BadRequestType kind) {
-            HideLoadingPanel();
-            GameManager::Main().isChallengeMode = false;
             if (*alive) responding_ = false;
             if (kind == BadRequestType::challengeAlreadyResponded || kind == 249) {
                 ChallengeAlreadyResponded();

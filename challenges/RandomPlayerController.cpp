@@ -25,8 +25,8 @@ void RandomPlayerController::OnNextButtonClick() {
 }
 
 RandomPlayerController& BuildRandomPlayerButton(qv::Node& parent, qv::Vec2 at, qv::Vec2 size) {
-    qv::Node& button = ui::Button(parent, "OnNextButtonClick", "RANDOM PLAYER", at, size,
-                                  ui::Palette::Negative);
+    qv::Node& button =
+        ui::Button(parent, "OnNextButtonClick", "RANDOM PLAYER", at, size, ui::Palette::Negative);
     auto& controller = button.AddComponent<RandomPlayerController>();
     RandomPlayerController* c = &controller;
     button.control.onClick = [c] { c->OnNextButtonClick(); };

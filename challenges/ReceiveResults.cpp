@@ -1,10 +1,9 @@
 // The result screen opened from a notification.
 #include "challenges/ReceiveResults.h"
 
-#include "backend/RestApiMethods.h"
+#include "backend/ResponseRecords.h"
 #include "challenges/ChallengeLook.h"
 #include "coins/CurrencyController.h"
-#include "platform/Log.h"
 #include "session/AudioManager.h"
 #include "session/GameManager.h"
 #include "session/PreferenceKeys.h"
@@ -49,25 +48,12 @@ void ReceiveResults::OnDestroy() {
 
 void ReceiveResults::GetInfo() {
     ShowLoadingPanel();
-    std::weak_ptr<bool> showing = showing_;
-    auto answered = std::make_shared<bool>(false);
-    RestApiMethods::getInstance().UserChallengeResult(
-        Prefs::Get(PrefKeys::lastChallengeId),
-        [this, showing, answered](BadRequestType kind) {
-            qv::Log("EEROR " + std::to_string(kind.value()));
-            const auto live = showing.lock();
-            if (!live || !*live || *answered) return;
-            *answered = true;
-            HideLoadingPanel();
-            card.ShowUnavailable();
+    card.Load(
+        Prefs::Get(PrefKeys::lastChallengeId), showing_,
+        [](const UserChallengeResultResponse& record) {
+            return ChallengeResultView::ForReceiveResults(record, Prefs::Get(PrefKeys::userID));
         },
-        [this, showing, answered](const UserChallengeResultResponse& record) {
-            const auto live = showing.lock();
-            if (!live || !*live || *answered) return;
-            *answered = true;
-            card.Fill(ChallengeResultView::ForReceiveResults(record, Prefs::Get(PrefKeys::userID)),
-                      showing_);
-            HideLoadingPanel();
+        [] {
             // A result read while a challenge game runs leaves that game's challenge alone.
             GameManager& gm = GameManager::Main();
             if (!gm.isChallengeMode) gm.ChallengeID = 0;

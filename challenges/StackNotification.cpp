@@ -35,32 +35,16 @@ void StackNotification::OnRightClick() {
 void StackNotification::OnRespond() {
     if (responding_) return;
     responding_ = true;
-    ShowLoadingPanel();
-    Data invitation;
-    invitation.challenge_id = challenge_id1;
-    invitation.user_id = user_id;
-    invitation.coin = coin;
-    invitation.challenge_time = challenge_time;
-    invitation.topic_id = topic_id;
-    invitation.puzzle_id = puzzle_id;
-    invitation.user_name = name;
-    invitation.difficulty_level = difficulty_level;
     auto alive = alive_;
-    ChallengeResponse::Respond(
-        challenge_id1, ChallengeResponse::ACCEPT,
-        [invitation](int answeredId) {
-            ChallengeResponse::ApplyAccept(invitation, answeredId);
-            if (!ChallengeResponse::PlayAccepted()) {
-                HideLoadingPanel();
-                return;
-            }
+    ChallengeResponse::Accept(
+        ChallengeResponse::Invitation(challenge_id1, user_id, name, coin, challenge_time, topic_id,
+                                      puzzle_id, difficulty_level),
+        [] {
             if (ScreenManager* screens = ScreenManager::Instance())
                 if (BaseUIScreen* friends = screens->GetScreen("FriendListPanel"))
                     if (friends->IsScreenEnabled()) friends->Deactivate();
         },
         [this, alive](BadRequestType kind) {
-            HideLoadingPanel();
-            GameManager::Main().isChallengeMode = false;
             ChallengeResponse::TellFailure(kind);
             if (!*alive) return;
             responding_ = false;

@@ -14,10 +14,6 @@
 namespace {
 constexpr std::array<int, 3> kAmounts = {WagerPanel::COINS10, WagerPanel::COINS50,
                                          WagerPanel::COINS100};
-
-void SetShown(qv::Node* node, bool shown) {
-    if (node) node->SetActive(shown);
-}
 }  // namespace
 
 int WagerPanel::IndexOf(int amount) {
@@ -30,16 +26,14 @@ void WagerPanel::OnScreenEnabled() {
     GameManager& gm = GameManager::Main();
     gm.openedPanels = true;
     shown_ = true;
-    SetShown(nextButton, true);
-    SetShown(insufficientPanel, false);
+    ChallengeLook::Show(nextButton, true);
+    ChallengeLook::Show(insufficientPanel, false);
     CancelInvoke("RefreshPage");
     ForgetChoice();
     backKey_.Add();
     if (_challengeFriendText)
-        _challengeFriendText->text.value = gm.ChooseRandomChallenger
-                                               ? " "
-                                               : "you will be challenging \n" +
-                                                     gm.challengeFriendName;
+        _challengeFriendText->text.value =
+            gm.ChooseRandomChallenger ? " " : "you will be challenging \n" + gm.challengeFriendName;
 }
 
 void WagerPanel::OnScreenDisabled() {
@@ -59,15 +53,15 @@ void WagerPanel::ForgetChoice() {
 void WagerPanel::OnClick(int amount) {
     ForgetChoice();
     CancelInvoke("RefreshPage");
-    SetShown(insufficientPanel, false);
-    SetShown(nextButton, true);
+    ChallengeLook::Show(insufficientPanel, false);
+    ChallengeLook::Show(nextButton, true);
     PlayTapSound();
     const int index = IndexOf(amount);
     if (index < 0) return;
     GameManager& gm = GameManager::Main();
     if (gm.total_coins < amount) {
-        SetShown(nextButton, false);
-        SetShown(insufficientPanel, true);
+        ChallengeLook::Show(nextButton, false);
+        ChallengeLook::Show(insufficientPanel, true);
         Invoke("RefreshPage", kRefreshSeconds, [this] { RefreshPage(); });
         return;
     }
@@ -78,8 +72,8 @@ void WagerPanel::OnClick(int amount) {
 
 void WagerPanel::RefreshPage() {
     ForgetChoice();
-    SetShown(insufficientPanel, false);
-    SetShown(nextButton, true);
+    ChallengeLook::Show(insufficientPanel, false);
+    ChallengeLook::Show(nextButton, true);
 }
 
 void WagerPanel::OnNextBtnClick() {
@@ -126,16 +120,16 @@ WagerPanel& BuildWagerPanel(qv::Node& parent, CommonScreens& common) {
         button.visual.outlineWidth = 5;
         ui::Panel(button, "coinIcon", {-170, 0}, {96, 96}, ui::Palette::Primary).visual.sprite =
             std::string(Sprites::Coin);
-        qv::Node& value = ui::Label(button, "amount", std::to_string(amount), {60, 0},
-                                    {300, 110}, 72, ui::Palette::Ink, qv::TextAlign::Left);
+        qv::Node& value = ui::Label(button, "amount", std::to_string(amount), {60, 0}, {300, 110},
+                                    72, ui::Palette::Ink, qv::TextAlign::Left);
         value.text.bold = true;
         auto& mark = button.AddComponent<IndicationMarks>();
         mark.btnImage = &button;
         panel.amounts[i] = &mark;
     }
 
-    qv::Node& note = ui::Panel(card, "insufficientPanel", {0, -330}, {760, 90},
-                               {253, 226, 226, 255}, 30);
+    qv::Node& note =
+        ui::Panel(card, "insufficientPanel", {0, -330}, {760, 90}, {253, 226, 226, 255}, 30);
     ui::Label(note, "message", "Not enough coins for this wager", {0, 0}, {720, 70}, 38,
               ui::Palette::Negative)
         .text.bold = true;
@@ -145,8 +139,7 @@ WagerPanel& BuildWagerPanel(qv::Node& parent, CommonScreens& common) {
     qv::Node& balance = ui::Panel(card, "balance", {0, -440}, {420, 80}, {240, 234, 220, 255}, 40);
     ui::Label(balance, "caption", "You have", {-95, 0}, {180, 60}, 34, ui::Palette::InkSoft,
               qv::TextAlign::Right);
-    qv::Node& coins =
-        ChallengeLook::CoinRow(balance, "scoreText", {110, 0}, 54, ui::Palette::Ink);
+    qv::Node& coins = ChallengeLook::CoinRow(balance, "scoreText", {110, 0}, 54, ui::Palette::Ink);
     coins.AddComponent<CurrencyBallance>();
 
     panel.nextButton = &ui::Button(card, "OnNextBtnClick", "NEXT", {0, -555}, {520, 120},

@@ -17,15 +17,6 @@
 using namespace com::Quorvelle::RESTApi;
 namespace CL = ChallengeLook;
 
-namespace {
-void SetShown(qv::Node* node, bool shown) {
-    if (node) node->SetActive(shown);
-}
-void SetText(qv::Node* node, const std::string& text) {
-    if (node) node->text.value = text;
-}
-}  // namespace
-
 void notificationPanel::OnScreenEnabled() {
     CL::Renew(showing_);
     if (!shown_) {
@@ -37,9 +28,9 @@ void notificationPanel::OnScreenEnabled() {
     backKey_.Add();
     DestroyItems();
     accept_ = reject_ = nullptr;
-    SetShown(subPanel, false);
-    SetText(emptyText, kLoadingText);
-    SetShown(emptyState, true);
+    ChallengeLook::Show(subPanel, false);
+    ChallengeLook::Write(emptyText, kLoadingText);
+    ChallengeLook::Show(emptyState, true);
     Fetch();
 }
 
@@ -80,7 +71,8 @@ void notificationPanel::Fetch() {
             const auto live = showing.lock();
             if (!live || !*live || *answered) return;
             *answered = true;
-            SetText(emptyText, "Your challenges could not be loaded.\nTry again in a moment.");
+            ChallengeLook::Write(emptyText,
+                                 "Your challenges could not be loaded.\nTry again in a moment.");
         },
         [this, showing, answered](const UserGetNotificationResponse& answer) {
             const auto live = showing.lock();
@@ -91,7 +83,7 @@ void notificationPanel::Fetch() {
                     ShowRecord(c);
                     return;
                 }
-            SetText(emptyText, kEmptyText);
+            ChallengeLook::Write(emptyText, kEmptyText);
         });
 }
 
@@ -100,24 +92,25 @@ void notificationPanel::ShowRecord(const Content& record) {
     const int type = record.notification_type;
     const std::string header = CL::NotificationText(type, data.user_name);
     if (header.empty()) {  // a kind the inbox does not show
-        SetText(emptyText, kEmptyText);
+        ChallengeLook::Write(emptyText, kEmptyText);
         return;
     }
     CL::ShowPlayer(challenger, data.user_id, showing_);
     topicId = data.topic_id + 1;
     switch (type) {
         case CL::kInvitation: {
-            SetShown(wagerSymbol, true);
-            SetShown(declineResult, true);
+            ChallengeLook::Show(wagerSymbol, true);
+            ChallengeLook::Show(declineResult, true);
             AddItem(record);
-            SetText(wagerCoins, std::to_string(data.coin));
-            SetText(declineResult, "Time to beat: " + CL::TimeText(data.challenge_time));
+            ChallengeLook::Write(wagerCoins, std::to_string(data.coin));
+            ChallengeLook::Write(declineResult,
+                                 "Time to beat: " + CL::TimeText(data.challenge_time));
             Prefs::Set(PrefKeys::lastChallengeId, data.challenge_id);
-            SetShown(topic, true);
-            SetText(topic, CL::TopicLabel(data.topic_id));
-            SetText(headerField, header);
-            SetShown(Accept, true);
-            SetShown(Reject, true);
+            ChallengeLook::Show(topic, true);
+            ChallengeLook::Write(topic, CL::TopicLabel(data.topic_id));
+            ChallengeLook::Write(headerField, header);
+            ChallengeLook::Show(Accept, true);
+            ChallengeLook::Show(Reject, true);
             NotificationItemHandler* held = item();
             const int wager = data.coin;
             accept_ = [held, wager] {
@@ -133,31 +126,32 @@ void notificationPanel::ShowRecord(const Content& record) {
             break;
         }
         case CL::kAccepted:
-            SetShown(wagerSymbol, true);
-            SetShown(declineResult, true);
-            SetText(declineResult, "Time to beat: " + CL::TimeText(data.challenge_time));
-            SetText(headerField, header);
-            SetText(wagerCoins, std::to_string(data.coin));
-            SetShown(topic, true);
-            SetText(topic, CL::TopicLabel(data.topic_id));
-            SetShown(Accept, false);
-            SetShown(Reject, false);
+            ChallengeLook::Show(wagerSymbol, true);
+            ChallengeLook::Show(declineResult, true);
+            ChallengeLook::Write(declineResult,
+                                 "Time to beat: " + CL::TimeText(data.challenge_time));
+            ChallengeLook::Write(headerField, header);
+            ChallengeLook::Write(wagerCoins, std::to_string(data.coin));
+            ChallengeLook::Show(topic, true);
+            ChallengeLook::Write(topic, CL::TopicLabel(data.topic_id));
+            ChallengeLook::Show(Accept, false);
+            ChallengeLook::Show(Reject, false);
             break;
         case CL::kDeclined:
             Prefs::Set(PrefKeys::lastChallengeId, data.challenge_id);
-            SetText(headerField, header);
+            ChallengeLook::Write(headerField, header);
             for (qv::Node* n : {Accept, Reject, wagerSymbol, declineResult, topic})
-                SetShown(n, false);
+                ChallengeLook::Show(n, false);
             break;
         default:  // a result
             Prefs::Set(PrefKeys::lastChallengeId, data.challenge_id);
-            SetShown(emptyState, false);
+            ChallengeLook::Show(emptyState, false);
             if (ScreenManager* screens = ScreenManager::Instance(); screens && receiveResult)
                 screens->ActivateScreen(*receiveResult);
             return;
     }
-    SetShown(emptyState, false);
-    SetShown(subPanel, true);
+    ChallengeLook::Show(emptyState, false);
+    ChallengeLook::Show(subPanel, true);
 }
 
 void notificationPanel::AddItem(const Content& record) {

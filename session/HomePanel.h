@@ -22,13 +22,13 @@ class HomePanel : public BaseUIScreen {
     static constexpr int kLevelReward = 250;
     static constexpr int kPromptEvery = 10;  // the challenge prompt: every 10 summed levels
 
-    qv::Node* sharePopUp = nullptr;       // the share invitation
-    qv::Node* challengePopUp = nullptr;   // the invitation to challenge friends
-    qv::Node* challengeBtn = nullptr;     // shown to social players only
+    qv::Node* sharePopUp = nullptr;         // the share invitation
+    qv::Node* challengePopUp = nullptr;     // the invitation to challenge friends
+    qv::Node* challengeBtn = nullptr;       // shown to social players only
     qv::Node* guestChallengeBtn = nullptr;  // in its place for the others: asks them to connect
-    qv::Node* continueBtn = nullptr;      // shown while a level can be resumed
-    qv::Node* resumePanel = nullptr;      // the resume panel (PreviousSelectionScreen)
-    qv::Node* comingSoonPopUp = nullptr;  // says a feature arrives later
+    qv::Node* continueBtn = nullptr;        // shown while a level can be resumed
+    qv::Node* resumePanel = nullptr;        // the resume panel (PreviousSelectionScreen)
+    qv::Node* comingSoonPopUp = nullptr;    // says a feature arrives later
     qv::Node* comingSoonText = nullptr;
 
     void OnScreenEnabled() override;

@@ -1,7 +1,7 @@
 // The "library" scene: the topics panel with the eleven topic cards, the level list of the open
 // topic with its banner, the mode choice, the random-opponent search, the settings screen, the
-// resume hand-off, the challenge banner and the scene's theme. Drawn bottom to top: background, theme layer, topics,
-// level list, mode choice, settings; the shared popups above everything.
+// resume hand-off, the challenge banner and the scene's theme. Drawn bottom to top: background,
+// theme layer, topics, level list, mode choice, settings; the shared popups above everything.
 #include <string>
 
 #include "accounts/UserSession.h"
@@ -216,8 +216,8 @@ void BuildModeChoice(qv::Node& parent, PuzzleLibrary& library) {
 void BuildSearching(qv::Node& parent, CommonScreens& common, PuzzleLibrary& library) {
     ChooseRandomPlayer& search = BuildChooseRandomPlayer(parent, common);
     library.searchingPanel = &search.node();
-    auto* topics = library.magazinesPanel ? library.magazinesPanel->GetComponent<MagazinesManager>()
-                                          : nullptr;
+    auto* topics =
+        library.magazinesPanel ? library.magazinesPanel->GetComponent<MagazinesManager>() : nullptr;
     if (search.cancelPopup && topics)
         search.cancelPopup->returnToTopics = [topics] { topics->ShowCards(); };
 }

@@ -13,9 +13,9 @@ using Outcome = ChallengeResultView::Outcome;
 
 TEST(ChallengeTextsTest, TimeText) {
     const std::vector<std::pair<std::int64_t, std::string>> cases = {
-        {0, "00:00:00"},       {59, "00:00:59"},          {60, "00:01:00"},
-        {3725, "01:02:05"},    {25 * 3600, "01:00:00"},  // whole days are dropped
-        {86399, "23:59:59"},   {-4, "00:00:00"},
+        {0, "00:00:00"},     {59, "00:00:59"},        {60, "00:01:00"},
+        {3725, "01:02:05"},  {25 * 3600, "01:00:00"},  // whole days are dropped
+        {86399, "23:59:59"}, {-4, "00:00:00"},
     };
     for (const auto& [seconds, text] : cases)
         EXPECT_EQ(ChallengeLook::TimeText(seconds), text) << seconds;
@@ -38,7 +38,8 @@ TEST(ChallengeTextsTest, NotificationTexts) {
     EXPECT_EQ(NotificationText(2, "Bo"), "Bo accepted your game challenge");
     EXPECT_EQ(NotificationText(3, "Bo"),
               "Bo has declined your challenge. Challenge another friend now!");
-    EXPECT_EQ(NotificationText(4, "Bo"), "Bo accepted your challenge and lost! Claim your reward now!");
+    EXPECT_EQ(NotificationText(4, "Bo"),
+              "Bo accepted your challenge and lost! Claim your reward now!");
     EXPECT_EQ(NotificationText(5, "Bo"),
               "Bo accepted your challenge and beat you! Challenge them again and take revenge");
     EXPECT_EQ(NotificationText(7, "Bo"), " You matched Bo's time. Challenge them back!");

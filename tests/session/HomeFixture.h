@@ -1,8 +1,8 @@
 // HomeFixture: the real "Home" scene (and the run's persistent objects) on a headless engine,
 // against FakeApi, with the development social network over the same fake and a scriptable
 // purchase store. A stand-in "library" scene records that it was loaded (or, when asked, the real
-// "library" and "InGame" scenes are there). Helpers settle pending requests, find active nodes and tap
-// them where a player would.
+// "library" and "InGame" scenes are there). Helpers settle pending requests, find active nodes
+// and tap them where a player would.
 #pragma once
 
 #include <gtest/gtest.h>
