@@ -55,7 +55,7 @@ struct ServerOptions {                      // every field mirrors one flag of q
     // read again at every reading of the clock; a missing or unreadable file adds nothing. Lets
     // a test of several processes move the server's time (expiry, honest times).
     std::filesystem::path devClockFile;
-    bool accessLog = true;                // access log lines to stderr
+    bool accessLog = true;  // access log lines to stderr
 };
 
 // Reads the flags of quorvelle-server over the QUORVELLE_* environment settings (a flag wins).

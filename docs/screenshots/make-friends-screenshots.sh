@@ -11,7 +11,7 @@ work=$(mktemp -d)
 port=$((20000 + RANDOM % 20000))
 # A development clock lets the challenges below be played out at once (the server doubts a time
 # longer than the time since its accept).
-"$server" --listen "127.0.0.1:$port" --data-dir "$work/server" --dev-clock "$work/clock" \
+"$server" --listen "127.0.0.1:$port" --data-dir "$work/server" --dev-services --dev-clock "$work/clock" \
     >"$work/server.log" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true; rm -rf "$work"' EXIT

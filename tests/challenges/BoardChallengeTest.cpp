@@ -211,7 +211,6 @@ TEST_F(BoardChallengeTest, LeavingChargesTheWagerOfTheChallengeBeingPlayed) {
 
 TEST_F(BoardChallengeTest, AnOpponentWhoLeavesReportsMinusOneAndTheBackKeyAsksFirst) {
     OpenAsOpponent(60);
-    t.Back();  // the board's own entry
     t.Back();
     ASSERT_TRUE(IsActive("ChallengeAbort"));
     t.Back();  // stays

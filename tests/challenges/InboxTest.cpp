@@ -94,7 +94,9 @@ TEST_F(InboxTest, AFailedAcceptHidesTheOverlayAndSaysWhy) {
         EXPECT_EQ(gm.ChallengeID, 0);
         EXPECT_EQ(scene(), "Home");
         EXPECT_EQ(IsActive("ChallengeNotice"), !c.message.empty());
-        if (!c.message.empty()) EXPECT_EQ(Text("ChallengeNotice/message"), c.message);
+        if (!c.message.empty()) {
+            EXPECT_EQ(Text("ChallengeNotice/message"), c.message);
+        }
         api.answers.erase("challenge.respond");
     }
 }
@@ -211,10 +213,11 @@ TEST_F(InboxTest, TheInboxTellsTheRestAndOpensAResultAtOnce) {
         Tap("OnClick:4");
         Settle();
         EXPECT_FALSE(IsActive("notificationPanel/Accept"));
-        if (c.header.empty())
+        if (c.header.empty()) {
             EXPECT_EQ(Text("emptyText"), notificationPanel::kEmptyText);
-        else
+        } else {
             EXPECT_EQ(Text("notificationPanel/headerField"), c.header);
+        }
         EXPECT_EQ(IsActive("notificationPanel/wagerSymbol"), c.note.type == 2);
         t.Back();
         EXPECT_FALSE(IsActive("notificationPanel"));

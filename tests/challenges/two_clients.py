@@ -193,7 +193,7 @@ def case_abandon(p):
     show_banner(bilal)
     accept_from_banner(p, time)
     bilal.solve_board(words_before_stop=2)
-    bilal.do("back", "back", "expect-active ChallengeAbort",
+    bilal.do("back", "expect-active ChallengeAbort",
              "expect-text ChallengeAbort/coins 100 coins", "tap OffChallenge", "idle", "wait 0.5",
              "idle", "expect-active HomePanel")
     expect("Asha won the pot", p.coins(asha), START - 500 + 100)
@@ -291,8 +291,9 @@ def case_stale_id(p):
     bilal.do("tap Reject", "idle", "expect-inactive InGameNotification/backGroundImage")
     state = bilal.state()
     expect("declined: no challenge", (state["ChallengeID"], state["isChallengeMode"]), (0, False))
-    # An ordinary level: its clock counts up, it completes only when solved, and pays 250.
-    bilal.do("tap OnClick:0", "idle", "wait 0.5", "idle", "tap OnLoadMagazineContent:5", "idle",
+    # An ordinary level: its clock counts up, it completes only when solved, and pays 250. (Bilal
+    # has seen the tutorial.)
+    bilal.do("set-pref TutorialPlayer string true", "tap OnClick:0", "idle", "wait 0.5", "idle", "tap OnLoadMagazineContent:5", "idle",
              "tap 1", "idle", "wait 1", "idle", "wait 3", "expect-active OnClickPause",
              "expect-inactive ExitChallenge")
     left = bilal.text("topBar/timerText")
