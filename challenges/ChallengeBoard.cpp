@@ -20,12 +20,12 @@ ChallengeCompletedPopup& BuildCompleted(qv::Node& parent, const char* name) {
     qv::Node& card = ui::CardOf(popup);
     auto& completed = popup.AddComponent<ChallengeCompletedPopup>();
     ChallengeCompletedPopup* c = &completed;
-    ui::Panel(card, "trophy", {0, 300}, {170, 170}, ChallengeLook::kGold).visual.sprite =
+    ui::Panel(card, "trophy", {0, 265}, {150, 150}, ChallengeLook::kGold).visual.sprite =
         std::string(Sprites::Trophy);
     completed.timerCaption =
-        &ui::Label(card, "timerCaption", "", {0, 170}, {700, 60}, 40, ui::Palette::InkSoft);
+        &ui::Label(card, "timerCaption", "", {0, 150}, {700, 60}, 40, ui::Palette::InkSoft);
     completed.timerText =
-        &ui::Label(card, "timerText", "", {0, 90}, {700, 110}, 90, ui::Palette::Ink);
+        &ui::Label(card, "timerText", "", {0, 75}, {700, 110}, 90, ui::Palette::Ink);
     completed.timerText->text.bold = true;
     qv::Node& stake = ui::Panel(card, "stake", {0, -40}, {440, 110}, {255, 244, 214, 255}, 55);
     completed.wagerText = &ChallengeLook::CoinRow(stake, "wagerText", {0, 0}, 80, ui::Palette::Ink);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "challenges/ChallengeLook.h"
+#include "coins/CurrencyController.h"
 #include "platform/Engine.h"
 #include "platform/Node.h"
 #include "session/AudioManager.h"
@@ -23,6 +24,8 @@ void ChallengeCompletedPopup::OnEnable() {
     ChallengeLook::Write(wagerText,
                          std::to_string(challenger ? gm.send_wager_coin : gm.wager_coin));
     ChallengeLook::Write(_messageText, challenger ? kChallengerMessage : kOpponentMessage);
+    // The stake has left the balance: the labels read it again.
+    CurrencyController::CreditBalance(0);
 }
 
 void ChallengeCompletedPopup::OnBtnClick() {

@@ -135,6 +135,11 @@ void AddChallengesToFriends(FriendListPanel& friends) {
 }  // namespace
 
 void BuildHomeScene(qv::Node& root) {
+    // No challenge game goes on at Home: one left without an end of its own (the connection
+    // popup's close goes Home from the board) ends here, so that the library does not take it up.
+    GameManager& gm = GameManager::Main();
+    gm.isChallengeMode = false;
+    gm.ChallengeID = 0;
     CommonScreens common = BuildCommonScreens(root);
     ui::Panel(root, "background", {0, 0}, {1080, 1920}, ui::Palette::Background);
     // The second theme darkens the scene with this layer; the first leaves it clear.

@@ -263,6 +263,21 @@ TEST_F(BoardChallengeTest, TheOneHourLimitEndsAChallengeOnly) {
     EXPECT_EQ(scene(), "InGame");
 }
 
+TEST_F(BoardChallengeTest, AChallengeLeftByTheConnectionPopupEndsAtHome) {
+    OpenAsOpponent(60);
+    api.online = false;
+    SolveAll();
+    Settle();
+    api.online = true;
+    ASSERT_TRUE(IsActive("ChallengeRetryPanel"));
+    // The busy overlay's time limit and the connection popup are another way home.
+    LoadHome();
+    Settle();
+    GameManager& gm = GameManager::Main();
+    EXPECT_FALSE(gm.isChallengeMode);
+    EXPECT_EQ(gm.ChallengeID, 0);
+}
+
 TEST_F(BoardChallengeTest, AnOrdinaryBoardIgnoresAChallengeIdLeftBehind) {
     OpenHome(1000);
     OpenBoard(PuzzleXml(OpenGrid()), 42, 2, /*challengeMode=*/false);

@@ -46,9 +46,8 @@ class Server:
                 "--puzzles", os.path.join(ROOT, "content", "puzzles"),
                 "--dev-clock", self.clock_file, *extra_args]
         # A server whose development services are switched on by a flag gets it.
-        usage = subprocess.run([binary, "--help"], capture_output=True, text=True).stdout
-        usage += subprocess.run([binary, "--help"], capture_output=True, text=True).stderr
-        if "--dev-services" in usage:
+        usage = subprocess.run([binary, "--help"], capture_output=True, text=True)
+        if "--dev-services" in usage.stdout + usage.stderr:
             args.append("--dev-services")
         self.log_path = os.path.join(self.work, "server.log")
         self.log = open(self.log_path, "w+")
