@@ -39,8 +39,15 @@ build-release: deps
 play: build-release
 	$(BUILD)/release/app/quorvelle
 
+# The sanitizer build uses clang: it compiles this tree in less than half of g++'s time, which is
+# most of what a two-core CI machine spends. The release build (make play) stays on g++, and both
+# compilers are kept free of warnings.
+SANITIZE_CC  ?= clang
+SANITIZE_CXX ?= clang++
+
 build-test: deps
-	cmake -S . -B $(BUILD)/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVELLE_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD)/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORVELLE_SANITIZE=ON \
+	    -DCMAKE_C_COMPILER=$(SANITIZE_CC) -DCMAKE_CXX_COMPILER=$(SANITIZE_CXX) $(CMAKE_FLAGS)
 	cmake --build $(BUILD)/test -j $(JOBS)
 
 # libFuzzer targets need clang; they get a small build of their own and run for seconds.
