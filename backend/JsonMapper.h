@@ -1,6 +1,7 @@
 // The JSON object mapper: fills a record from JSON by the record's field list (JsonFields.h).
 //   - member names match field names without regard to case; members without a field are ignored;
-//   - a missing member leaves its field at the default;
+//   - a missing member leaves its field at the default (whether a record may lack a member it
+//     lists as required is a separate check, CarriesRequired);
 //   - a value of the wrong type fails the whole decode (numbers for integers, enumerations and
 //     floating point, text for strings, arrays for lists, objects for records);
 //   - null leaves text empty, a list empty, a record and an optional at their defaults, and fails
@@ -165,6 +166,72 @@ bool Decode(const Json& j, T& out, std::string* error = nullptr) {
     } catch (const nlohmann::json::exception& e) {
         if (error) *error = e.what();
     }
+    return false;
+}
+
+// The member of `object` named `name` without regard to case (the last such member, as the
+// decoder lets the last one win), or null.
+const Json* FindMember(const Json& object, std::string_view name);
+
+namespace detail {
+
+template <class T>
+bool CarriesRequired(const Json& j, std::string& path);
+
+// One field of a record: missing (or null) is fine unless it is required; present, its value
+// must carry what its own type requires.
+template <class Record, class Member>
+bool FieldCarriesRequired(const Json& object, const JsonField<Record, Member>& field,
+                          const std::string& parent, std::string& path) {
+    const std::string here =
+        parent.empty() ? std::string(field.name) : parent + "." + std::string(field.name);
+    const Json* value = FindMember(object, field.name);
+    if (!value || value->is_null()) {
+        if (!field.required) return true;
+        path = here;
+        return false;
+    }
+    path = here;
+    return CarriesRequired<Member>(*value, path);
+}
+
+// `path` names `j` on entry and the first missing member on a false return.
+template <class T>
+bool CarriesRequired(const Json& j, std::string& path) {
+    if constexpr (kIsVector<T>) {
+        if (!j.is_array()) return true;
+        const std::string list = path;
+        for (size_t i = 0; i < j.size(); ++i) {
+            path = list + "[" + std::to_string(i) + "]";
+            if (!CarriesRequired<typename T::value_type>(j[i], path)) return false;
+        }
+        path = list;
+        return true;
+    } else if constexpr (kIsOptional<T>) {
+        return CarriesRequired<typename T::value_type>(j, path);
+    } else if constexpr (JsonMappedRecord<T>) {
+        if (!j.is_object()) return true;
+        const std::string parent = path;
+        return std::apply(
+            [&](const auto&... field) {
+                return (FieldCarriesRequired(j, field, parent, path) && ...);
+            },
+            JsonFieldsOf<T>());
+    } else {
+        return true;
+    }
+}
+
+}  // namespace detail
+
+// Whether `j`, already decoded as T, carries every member T and its nested records list as
+// required. When it does not, `missing` names the first one lacking ("total_coin",
+// "topic[3].highestLevel").
+template <class T>
+bool CarriesRequired(const Json& j, std::string* missing = nullptr) {
+    std::string path;
+    if (detail::CarriesRequired<T>(j, path)) return true;
+    if (missing) *missing = path;
     return false;
 }
 
