@@ -65,6 +65,7 @@ void StartLoader::ResumeSocialLogin() {
     ShowLoadingPanel();
     auto alive = alive_;
     auto failed = std::make_shared<bool>(false);
+    const BalanceAnswers::Ticket sent = BalanceAnswers::Sent();
     RestApiMethods::getInstance().GetUserDetail(
         [this, alive, failed](BadRequestType kind) {
             // The transport may report an unreachable server twice; sign out once.
@@ -75,11 +76,11 @@ void StartLoader::ResumeSocialLogin() {
             UserSession::ForgetLogin(/*alsoNumericId=*/true);
             if (*alive) ShowLogin();
         },
-        [this, alive](const UserGetDetailResponse& detail) {
+        [this, alive, sent](const UserGetDetailResponse& detail) {
             if (!*alive) return;
             Prefs::Set(PrefKeys::userID, detail.userId);
             Screen("LoginPanel", false);
-            UserSession::ApplyUserDetail(detail);
+            UserSession::ApplyUserDetail(detail, sent);
             RestApiMethods::getInstance().UpdatePushToken(
                 Prefs::Get(PrefKeys::FCMToken),
                 [](BadRequestType kind) {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "backend/RestApiMethods.h"
+#include "coins/BalanceAnswers.h"
 #include "crossword/LineDrawer.h"
 #include "crossword/PuzzleTokens.h"
 #include "crossword/SingleCell.h"
@@ -198,6 +199,7 @@ void GridManager::SendLevelReward() {
     // acts on the first report only, so an offline completion credits 250 once.
     auto answered = std::make_shared<bool>(false);
     std::weak_ptr<bool> alive = alive_;
+    const BalanceAnswers::Ticket sent = BalanceAnswers::Sent();
     RestApiMethods::getInstance().UserCoinSave(
         topic, memory ? 1 : 0, level, ROOKIE,
         [this, alive, answered, topic, level, memory](BadRequestType kind) {
@@ -209,19 +211,18 @@ void GridManager::SendLevelReward() {
             Prefs::Set(PrefKeys::BadRequestTopic, topic);
             Prefs::Set(PrefKeys::BadRequestLevel, level);
             Prefs::Set(PrefKeys::BadRequestMode, memory ? 1 : 0);
-            g.total_coins += ROOKIE;
-            Prefs::Set(PrefKeys::finalScore, static_cast<float>(g.total_coins));
+            // The local credit is the newest news of the balance.
+            BalanceAnswers::Take(BalanceAnswers::Sent(), g.total_coins + ROOKIE);
             ShowScore(g.total_coins);
             ShowCompletePopUps();
             PlayAdsAfter2Level();
         },
-        [this, alive, answered, level, memory](const UserCoinSaveResponse& record) {
+        [this, alive, answered, level, memory, sent](const UserCoinSaveResponse& record) {
             if (*answered || alive.expired() || !*alive.lock()) return;
             *answered = true;
             GameManager& g = GameManager::Main();
-            Prefs::Set(PrefKeys::finalScore, static_cast<float>(record.total_coin));
-            g.total_coins = record.total_coin;
-            ShowScore(record.total_coin);
+            BalanceAnswers::Take(sent, record.total_coin);
+            ShowScore(g.total_coins);
             if (memory) {
                 if (record.status == 1) g.playerChooseNewMemoryLevel = true;
                 if (record.status == 2) g.playerChooseNewMemoryLevel = false;
@@ -391,15 +392,15 @@ void GridManager::ShowScore(int coins) {
 void GridManager::RefreshBalance() {
     std::weak_ptr<bool> alive = alive_;
     auto live = [alive] { return !alive.expired() && *alive.lock(); };
+    const BalanceAnswers::Ticket sent = BalanceAnswers::Sent();
     RestApiMethods::getInstance().GetUserDetail(
         [this, live](BadRequestType) {
             if (live()) ShowScore(GameManager::Main().total_coins);
         },
-        [this, live](const com::Quorvelle::RESTApi::UserGetDetailResponse& record) {
+        [this, live, sent](const com::Quorvelle::RESTApi::UserGetDetailResponse& record) {
             if (!live()) return;
-            GameManager::Main().total_coins = record.totalCoin;
-            Prefs::Set(PrefKeys::finalScore, static_cast<float>(record.totalCoin));
-            ShowScore(record.totalCoin);
+            BalanceAnswers::Take(sent, record.totalCoin);
+            ShowScore(GameManager::Main().total_coins);
         });
 }
 

@@ -37,13 +37,13 @@ TEST_F(HintTest, TwentyFiveCoinsBuyALetterTwentyFourDoNot) {
     EXPECT_FALSE(gm.openedPanels);
 
     gm.total_coins = 25;
+    http.Answer("coin.update", qvtest::FakeApi::Ok(R"({"user_id":1,"coin":-25,"total_coin":0})"));
     t.Tap(*Find("OnHintBtnClick"));
     t.Tap(*Find("CheckHintPermission"));
     EXPECT_FALSE(Find("HintPopup")->activeSelf());
     EXPECT_EQ(Value("1-1"), "B");
     EXPECT_TRUE(Cell("1-1").isHint);
     EXPECT_EQ(grid().cellsTraced, (std::vector<std::int32_t>{0}));
-    http.Answer("coin.update", qvtest::FakeApi::Ok(R"({"user_id":1,"coin":-25,"total_coin":0})"));
     http.Answer("user.getDetail", qvtest::FakeApi::Ok(R"({"userId":1,"totalCoin":0})"));
     EXPECT_EQ(gm.total_coins, 25);  // the board does not subtract the charge itself
     t.Frames(4);

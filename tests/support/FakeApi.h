@@ -3,6 +3,9 @@
 // the bare endpoint (the connectivity probe) with a small JSON body, an API call by its
 // methodName (a success envelope with an empty record unless `answers` says otherwise), any other
 // URL from `files` or `routes`. With `online` false every request fails as a lost connection would.
+// Answers to the methods in `held` wait (their bodies made when the request arrived): Release()
+// lets them all through, ReleaseOldest() and ReleaseNewest() one at a time, so a test can choose
+// the order answers arrive in.
 #pragma once
 
 #include <algorithm>
@@ -89,6 +92,15 @@ class FakeApi final : public qv::HttpClient {
         }
         pending_.push_back({std::move(done), std::move(r)});
     }
+    // Lets the oldest (or the newest) answer of `method` that waits through at the next Poll();
+    // the method stays held. False when none waits.
+    bool ReleaseOldest(const std::string& method) { return ReleaseOne(method, false); }
+    bool ReleaseNewest(const std::string& method) { return ReleaseOne(method, true); }
+    size_t Waiting(const std::string& method) const {
+        return static_cast<size_t>(
+            std::count_if(heldAnswers_.begin(), heldAnswers_.end(),
+                          [&](const Held& h) { return h.method == method; }));
+    }
     void PostMultipart(const std::string& url, const std::vector<qv::MultipartPart>& parts, double,
                        qv::HttpCallback done) override {
         posts.push_back(parts);
@@ -141,6 +153,19 @@ class FakeApi final : public qv::HttpClient {
         qv::HttpResponse response;
     };
     std::vector<Held> heldAnswers_;
+    bool ReleaseOne(const std::string& method, bool newest) {
+        size_t at = heldAnswers_.size();
+        for (size_t i = 0; i < heldAnswers_.size(); ++i) {
+            if (heldAnswers_[i].method != method) continue;
+            at = i;
+            if (!newest) break;
+        }
+        if (at == heldAnswers_.size()) return false;
+        pending_.push_back(
+            {std::move(heldAnswers_[at].done), std::move(heldAnswers_[at].response)});
+        heldAnswers_.erase(heldAnswers_.begin() + static_cast<std::ptrdiff_t>(at));
+        return true;
+    }
 };
 
 }  // namespace qvtest
