@@ -36,6 +36,23 @@ std::string Two(int value) {
     return (value < 10 ? "0" : "") + std::to_string(value);
 }
 
+// Whether completing `level` (a level number) of the open topic in its mode is a first
+// completion, as far as the device knows without the backend: the progress of the last user
+// record, or, when there is none, the level's own completion marker.
+bool IsFirstCompletion(int level, bool memory, const std::optional<std::string>& tag) {
+    const GameManager& gm = GameManager::Main();
+    const int position = gm.TopicPosition();
+    if (position < 0) return true;
+    const size_t at = static_cast<size_t>(position);
+    if (memory) {
+        if (at >= gm.userCurrentLevelDetails.size()) return true;
+        const auto& done = gm.userCurrentLevelDetails[at].level_completed;
+        return std::find(done.begin(), done.end(), level) == done.end();
+    }
+    if (at < gm.topicType.size()) return level > gm.topicType[at].highestLevel;
+    return !tag || Prefs::Store().GetInt(*tag, 0) != 1;
+}
+
 }  // namespace
 
 // --------------------------------------------------------------------------------------- clocks
@@ -207,12 +224,20 @@ void GridManager::SendLevelReward() {
             *answered = true;
             qv::Log("coin.save failed: " + std::to_string(kind.value()));
             GameManager& g = GameManager::Main();
-            Prefs::Set(PrefKeys::BadRequest, 1);
-            Prefs::Set(PrefKeys::BadRequestTopic, topic);
-            Prefs::Set(PrefKeys::BadRequestLevel, level);
-            Prefs::Set(PrefKeys::BadRequestMode, memory ? 1 : 0);
-            // The local credit is the newest news of the balance.
-            BalanceAnswers::Take(BalanceAnswers::Sent(), g.total_coins + ROOKIE);
+            // Without the backend's word the device judges the completion itself, and the
+            // popup says what it credited: a first completion wins 250 now (Home re-sends the
+            // reward later); a replay earns nothing, so it neither credits coins the backend
+            // will not pay nor takes the place of a first completion's reward still to send.
+            const bool first = IsFirstCompletion(level, memory, currentPuzzle.tag);
+            (memory ? g.playerChooseNewMemoryLevel : g.isPlayingNewLevel) = first;
+            if (first) {
+                Prefs::Set(PrefKeys::BadRequest, 1);
+                Prefs::Set(PrefKeys::BadRequestTopic, topic);
+                Prefs::Set(PrefKeys::BadRequestLevel, level);
+                Prefs::Set(PrefKeys::BadRequestMode, memory ? 1 : 0);
+                // The local credit is the newest news of the balance.
+                BalanceAnswers::Take(BalanceAnswers::Sent(), g.total_coins + ROOKIE);
+            }
             ShowScore(g.total_coins);
             ShowCompletePopUps();
             PlayAdsAfter2Level();
