@@ -60,6 +60,10 @@ void PuzzleLibrary::OnMagazineSelected(MagazineUnit& card) {
         HideLoadingPanel();
         return;
     }
+    RequestTopic(position);
+}
+
+void PuzzleLibrary::RequestTopic(int position) {
     auto alive = alive_;
     const BalanceAnswers::Ticket sent = BalanceAnswers::Sent();
     RestApiMethods::getInstance().GetUserDetail(

@@ -24,6 +24,7 @@
 #include "session/MagazineUnit.h"
 #include "session/MagazinesManager.h"
 #include "session/PreferenceKeys.h"
+#include "session/NoticePopUp.h"
 #include "session/PuzzleLibrary.h"
 #include "session/PuzzleScreenManger.h"
 #include "session/SetLevel.h"
@@ -283,6 +284,7 @@ void BuildLibraryScene(qv::Node& root) {
     BuildSearching(*common.overlay, common, library);
     RaiseChallengeInbox(BuildChallengeInbox(*common.overlay, common));
     BuildHandleAuth(*common.overlay, common);
+    BuildNoticePopUp(*common.overlay, common);
 
     PuzzleLibrary* lib = &library;
     common.back->SetAction(Type::magazine, [lib] { lib->OnMagazineBackKey(); });
