@@ -75,14 +75,14 @@ const std::string& NoticePopUp::message() const {
 }
 
 NoticePopUp& BuildNoticePopUp(qv::Node& parent, CommonScreens& common) {
-    qv::Node& popup = ui::Popup(parent, "NoticePopUp", {880, 700}, " ");
+    qv::Node& popup = ui::Popup(parent, "NoticePopUp", {880, 620}, " ");
     qv::Node& card = ui::CardOf(popup);
     auto& notice = popup.AddComponent<NoticePopUp>();
     notice.titleText = card.Find("title");
     notice.titleText->SetName("titleText");
-    notice.messageText = &ui::Label(card, "messageText", "", {0, 20}, {780, 300}, 40,
+    notice.messageText = &ui::Label(card, "messageText", "", {0, 30}, {780, 240}, 40,
                                     ui::Palette::InkSoft);
-    ui::Button(card, "OnClickOkay", "OK", {0, -240}, {360, 120}, ui::Palette::Primary,
+    ui::Button(card, "OnClickOkay", "OK", {0, -200}, {360, 120}, ui::Palette::Primary,
                [&notice] { notice.OnClickOkay(); });
     AddScreen(common, notice);
     common.back->SetAction(BackButtonManager::ScreenType::confirmationPop,
