@@ -1,6 +1,7 @@
 // The start-up decision.
 #include "accounts/StartLoader.h"
 
+#include "accounts/LocalAccountReset.h"
 #include "accounts/UserSession.h"
 #include "backend/RestApiMethods.h"
 #include "backend/VersionChecker.h"
@@ -59,6 +60,8 @@ void StartLoader::Start() {
 void StartLoader::ShowLogin() {
     Busy(false);
     Screen("LoginPanel", true);
+    // A local account that had to be reset is explained over the login screen it leads to.
+    LocalAccountReset::TellIfPending();
 }
 
 void StartLoader::ResumeSocialLogin() {

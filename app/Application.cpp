@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "accounts/LocalAccountReset.h"
+#include "app/DamagedFile.h"
 #include "ads/NetworkAdScreen.h"
 #include "app/scenes/Scenes.h"
 #include "backend/ServerConstants.h"
@@ -112,7 +114,20 @@ bool Application::Start(std::string* error) {
         so.devServices = true;
         server_ = std::make_unique<quorvelle::server::EmbeddedServer>(so);
         std::string serverError;
-        if (!server_->Start(&serverError)) {
+        bool started = server_->Start(&serverError);
+        using Failure = quorvelle::server::EmbeddedServer::Failure;
+        if (!started && server_->failure() == Failure::DamagedDatabase) {
+            // The player's local account cannot be read: it is kept aside for recovery by hand
+            // and the game starts on a fresh one, saying so once the home scene is up.
+            qv::Log("warning: " + serverError + "; it is kept aside and a new one is made");
+            const auto kept = KeepDamagedAside(server_->DatabaseFile(), &serverError);
+            if (!kept.empty()) {
+                server_ = std::make_unique<quorvelle::server::EmbeddedServer>(so);
+                started = server_->Start(&serverError);
+                if (started) accountResetKeptAs_ = kept.filename().string();
+            }
+        }
+        if (!started) {
             *error = "cannot start the embedded server: " + serverError;
             return false;
         }
@@ -172,6 +187,8 @@ bool Application::Start(std::string* error) {
     services.dataDir = dataDir_;
     services.seed = options_.seed;
     engine_ = std::make_unique<qv::Engine>(services);
+    // What belonged to a local account that had to be reset goes before any scene reads it.
+    if (!accountResetKeptAs_.empty()) LocalAccountReset::Forget(accountResetKeptAs_);
 
     CreatePersistentObjects(engine_->persistentRoot());
     // The development networks show their adverts on the game's advert screen.

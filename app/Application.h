@@ -82,6 +82,7 @@ class Application {
     std::filesystem::path dataDir_;
     std::filesystem::path tempDir_;  // removed at exit (sim without --data-dir)
     std::string serverBaseUrl_;
+    std::string accountResetKeptAs_;  // the damaged database's new name, when one was replaced
     std::unique_ptr<quorvelle::server::EmbeddedServer> server_;
     std::unique_ptr<qv::SqlitePreferences> prefs_;
     std::unique_ptr<qv::HttpClient> curl_;

@@ -109,6 +109,11 @@ struct EmbeddedServer::Impl {
     std::unique_ptr<WorkerPool> workers;
     std::unique_ptr<HttpFrontend> http;
     bool running = false;
+    Failure failure = Failure::None;
+
+    std::filesystem::path ServerDir() const {
+        return (options.dataDir.empty() ? DefaultDataDir() : options.dataDir) / "server";
+    }
 
     void TearDown() {
         // The workers go first: what they still run may answer through the front end.
@@ -138,6 +143,7 @@ bool EmbeddedServer::Start(std::string* error) {
         return false;
     }
     const ServerOptions& o = s.options;
+    s.failure = Failure::Other;  // until it serves
     std::string host;
     int port = 0;
     if (!SplitListen(o.listen, &host, &port)) {
@@ -165,8 +171,7 @@ bool EmbeddedServer::Start(std::string* error) {
         context->options = o;
         if (!o.devClockFile.empty() && !o.clock)
             context->options.clock = [file = o.devClockFile] { return DevClock(file); };
-        const auto dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
-        context->dataDir = dataDir / "server";
+        context->dataDir = s.ServerDir();
         context->picturesDir = context->dataDir / "pictures";  // earlier servers' pictures
         std::filesystem::create_directories(context->dataDir);
 
@@ -181,7 +186,16 @@ bool EmbeddedServer::Start(std::string* error) {
             static_cast<std::size_t>(std::max(sizing.dbConnections, workers + eventThreads + 1));
         store.cacheKiB = sizing.dbCacheKiB;
         store.walCheckpointBytes = o.walCheckpointBytes;
-        context->db = OpenStore(store);
+        try {
+            context->db = OpenStore(store);
+        } catch (const DbError& e) {
+            if (!e.damaged()) throw;
+            s.failure = Failure::DamagedDatabase;
+            *error = "the database " +
+                     (o.database.empty() ? store.sqliteFile.string() : MaskDatabaseUrl(o.database)) +
+                     " is damaged (" + e.what() + ")";
+            return false;
+        }
         ImportPictureFiles(*context->db, context->picturesDir);
         s.workers = std::make_unique<WorkerPool>(workers);
 
@@ -230,6 +244,7 @@ bool EmbeddedServer::Start(std::string* error) {
 
     s.http->Start();
     s.running = true;
+    s.failure = Failure::None;
     if (o.accessLog)
         LogLine("quorvelle-server listening on " + s.http->baseUrl() + ", data folder " +
                 s.context->dataDir.parent_path().string() + ", database " +
@@ -248,6 +263,15 @@ void EmbeddedServer::Stop() {
     s.running = false;
     if (s.options.accessLog) LogLine("quorvelle-server stopped");
     FlushLog();
+}
+
+EmbeddedServer::Failure EmbeddedServer::failure() const {
+    return impl_->failure;
+}
+
+std::filesystem::path EmbeddedServer::DatabaseFile() const {
+    if (!impl_->options.database.empty()) return {};
+    return impl_->ServerDir() / "quorvelle.sqlite";
 }
 
 int EmbeddedServer::Port() const {
