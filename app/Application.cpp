@@ -49,6 +49,7 @@ Application::Application(AppOptions options, FrontEnd frontEnd)
 
 Application::~Application() {
     engine_.reset();  // scenes and single instances go first; they may still save preferences
+    if (prefs_) KeepDataFolder();  // removed since the last check
     extras_.reset();
     store_.reset();
     storeUser_.reset();
@@ -65,7 +66,13 @@ Application::~Application() {
     switchable_.reset();
     curl_.reset();
 #if defined(QUORVELLE_EMBED_SERVER)
-    if (server_) server_->Stop();
+    if (server_) {
+        // The copy made when the folder came back is refreshed with what the run added since.
+        std::string why;
+        if (dataFolderRemade_ && !server_->KeepDatabaseFile(&why) && !why.empty())
+            qv::Log("warning: the server's database could not be kept: " + why);
+        server_->Stop();
+    }
 #endif
     server_.reset();
     if (!tempDir_.empty()) {
@@ -207,6 +214,27 @@ bool Application::Start(std::string* error) {
 void Application::Frame(double dt) {
     engine_->RunFrame(dt);
     prefs_->FlushIfDue();
+    sinceFolderCheck_ += dt;
+    if (sinceFolderCheck_ >= 1.0) {
+        sinceFolderCheck_ = 0;
+        KeepDataFolder();
+    }
+}
+
+void Application::KeepDataFolder() {
+    std::error_code ec;
+    if (std::filesystem::is_directory(dataDir_, ec)) return;
+    qv::Log("warning: the data folder " + dataDir_.string() +
+            " was removed while the game ran; it is made again");
+    std::filesystem::create_directories(dataDir_, ec);
+    dataFolderRemade_ = true;
+    prefs_->Save();  // writes every value again
+    device_->KeepOnDisk();
+#if defined(QUORVELLE_EMBED_SERVER)
+    std::string why;
+    if (server_ && !server_->KeepDatabaseFile(&why) && !why.empty())
+        qv::Log("warning: the server's database could not be kept: " + why);
+#endif
 }
 
 void Application::WithdrawAdverts() {

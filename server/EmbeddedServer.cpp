@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -90,6 +92,22 @@ std::int64_t DevClock(const std::filesystem::path& file) {
     return static_cast<std::int64_t>(std::time(nullptr)) + offset;
 }
 
+// Which file is at a path: its inode, and (as an inode number is reused once a file is gone)
+// its size and time of change. All 0 when there is none.
+struct FileId {
+    std::uint64_t inode = 0, size = 0;
+    std::int64_t changed = 0;
+    bool operator==(const FileId&) const = default;
+    bool exists() const { return inode != 0; }
+};
+
+FileId IdOf(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return {static_cast<std::uint64_t>(st.st_ino), static_cast<std::uint64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
 }  // namespace
 
 ServerSizing DeploymentSizing() {
@@ -110,6 +128,8 @@ struct EmbeddedServer::Impl {
     std::unique_ptr<HttpFrontend> http;
     bool running = false;
     Failure failure = Failure::None;
+    std::uint64_t openInode = 0;  // the database file the server has open (held open: unique)
+    FileId copy;                  // the last copy KeepDatabaseFile wrote
 
     std::filesystem::path ServerDir() const {
         return (options.dataDir.empty() ? DefaultDataDir() : options.dataDir) / "server";
@@ -188,6 +208,7 @@ bool EmbeddedServer::Start(std::string* error) {
         store.walCheckpointBytes = o.walCheckpointBytes;
         try {
             context->db = OpenStore(store);
+            if (o.database.empty()) s.openInode = IdOf(store.sqliteFile).inode;
         } catch (const DbError& e) {
             if (!e.damaged()) throw;
             s.failure = Failure::DamagedDatabase;
@@ -272,6 +293,26 @@ EmbeddedServer::Failure EmbeddedServer::failure() const {
 std::filesystem::path EmbeddedServer::DatabaseFile() const {
     if (!impl_->options.database.empty()) return {};
     return impl_->ServerDir() / "quorvelle.sqlite";
+}
+
+bool EmbeddedServer::KeepDatabaseFile(std::string* error) {
+    Impl& s = *impl_;
+    const std::filesystem::path file = DatabaseFile();
+    if (!s.running || file.empty()) return false;  // a PostgreSQL store is not in the folder
+    const FileId there = IdOf(file);
+    if (there.exists() && (there.inode == s.openInode || !(there == s.copy))) return false;
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    if (there.exists()) std::filesystem::remove(file, ec);  // this call's own earlier copy
+    try {
+        auto db = s.context->db->Acquire();
+        db->Prepare("VACUUM INTO ?1").BindAll(file.string()).Run();
+    } catch (const DbError& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+    s.copy = IdOf(file);
+    return true;
 }
 
 int EmbeddedServer::Port() const {

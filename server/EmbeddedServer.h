@@ -86,6 +86,12 @@ class EmbeddedServer {
     // empty when the store is PostgreSQL.
     std::filesystem::path DatabaseFile() const;
 
+    // When the database file is no longer the one the running server has open (its data folder
+    // was removed), writes a copy of the live database there so that what it holds outlives the
+    // run; a copy this call wrote before is replaced, any other file is left alone. The server
+    // goes on with the database it has open. True when a copy was written.
+    bool KeepDatabaseFile(std::string* error);
+
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

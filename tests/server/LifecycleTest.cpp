@@ -122,6 +122,28 @@ TEST_F(LifecycleTest, ADamagedDatabaseIsADistinctFailureAndIsLeftAsItIs) {
     EXPECT_EQ(fresh.failure(), EmbeddedServer::Failure::None);
 }
 
+TEST_F(LifecycleTest, ADatabaseFileRemovedWhileRunningCanBeKeptFromTheLiveDatabase) {
+    const Player p = Guest("kept");
+    std::string error;
+    EXPECT_FALSE(server_->KeepDatabaseFile(&error)) << "the file is the one in use";
+    const std::filesystem::path file = server_->DatabaseFile();
+    std::filesystem::remove_all(file.parent_path());
+    EXPECT_TRUE(server_->KeepDatabaseFile(&error)) << error;
+    EXPECT_TRUE(std::filesystem::exists(file));
+    // Changes made after the copy reach the file with the next keep, which replaces the copy.
+    ASSERT_EQ(As(p, "dailyReward.get")["responseCode"], 1);
+    EXPECT_TRUE(server_->KeepDatabaseFile(&error)) << error;
+    // Someone else's file there is left alone.
+    std::filesystem::remove(file);
+    std::ofstream(file) << "not ours";
+    EXPECT_FALSE(server_->KeepDatabaseFile(&error));
+    std::filesystem::remove(file);
+    EXPECT_TRUE(server_->KeepDatabaseFile(&error)) << error;
+    StopServer();
+    StartServer(BaseOptions());
+    EXPECT_EQ(Coins(p), 1250);
+}
+
 TEST_F(LifecycleTest, BaseUrlAndEndpoint) {
     EXPECT_EQ(server_->BaseUrl(), "http://127.0.0.1:" + std::to_string(port_));
     std::string error;
