@@ -82,6 +82,7 @@ Application::~Application() {
 }
 
 bool Application::Start(std::string* error) {
+    qv::SetVerbose(options_.verbose);
     dataDir_ = options_.dataDir;
     if (dataDir_.empty()) {
         if (frontEnd_.headless) {

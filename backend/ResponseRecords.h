@@ -200,8 +200,8 @@ struct Content {
 
     static constexpr auto JsonFields() {
         return std::tuple{QV_JSON_REQUIRED(Content, notification_id),
-                          QV_JSON_REQUIRED(Content, notification_type), QV_JSON_FIELD(Content, data),
-                          QV_JSON_FIELD(Content, message)};
+                          QV_JSON_REQUIRED(Content, notification_type),
+                          QV_JSON_FIELD(Content, data), QV_JSON_FIELD(Content, message)};
     }
 };
 

@@ -6,8 +6,8 @@
 
 #include "backend/ConnectionManager.h"
 #include "backend/RestApiMethods.h"
-#include "coins/BalanceAnswers.h"
 #include "bonus/BonusGameBtnController.h"
+#include "coins/BalanceAnswers.h"
 #include "crossword/XMLParser.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"

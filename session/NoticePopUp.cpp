@@ -80,8 +80,8 @@ NoticePopUp& BuildNoticePopUp(qv::Node& parent, CommonScreens& common) {
     auto& notice = popup.AddComponent<NoticePopUp>();
     notice.titleText = card.Find("title");
     notice.titleText->SetName("titleText");
-    notice.messageText = &ui::Label(card, "messageText", "", {0, 30}, {780, 240}, 40,
-                                    ui::Palette::InkSoft);
+    notice.messageText =
+        &ui::Label(card, "messageText", "", {0, 30}, {780, 240}, 40, ui::Palette::InkSoft);
     ui::Button(card, "OnClickOkay", "OK", {0, -200}, {360, 120}, ui::Palette::Primary,
                [&notice] { notice.OnClickOkay(); });
     AddScreen(common, notice);

@@ -181,9 +181,10 @@ TEST(JsonMapperTest, ASuccessRecordMustCarryWhatItIsAbout) {
     EXPECT_EQ(Missing<UserGetDetailResponse>(R"({"totalCoin":10,"userName":"A"})"),
               lacks("userId"));
     // ...but a topic entry that is there must say which topic and how far.
-    EXPECT_EQ(Missing<UserGetDetailResponse>(
-                  R"({"userId":4,"totalCoin":0,"topic":[{"topicId":1,"highestLevel":2},{"topicId":2}]})"),
-              lacks("topic[1].highestLevel"));
+    EXPECT_EQ(
+        Missing<UserGetDetailResponse>(
+            R"({"userId":4,"totalCoin":0,"topic":[{"topicId":1,"highestLevel":2},{"topicId":2}]})"),
+        lacks("topic[1].highestLevel"));
     EXPECT_EQ(Missing<UserGetDetailResponse>(
                   R"({"userId":4,"totalCoin":0,"memoryModeTopics":[{"highestLevel":2}]})"),
               lacks("memoryModeTopics[0].topicId"));
@@ -193,8 +194,7 @@ TEST(JsonMapperTest, ASuccessRecordMustCarryWhatItIsAbout) {
     EXPECT_EQ(Missing<UserCoinSaveResponse>(R"({"total_coin":1250})"), lacks("status"));
     // coin.update and dailyReward.get: the amount and the balance after it.
     EXPECT_EQ(Missing<UserCoinUpdateResponse>(R"({"coin":25,"total_coin":1025})"), "");
-    EXPECT_EQ(Missing<UserDailyRewardResponse>(R"({"user_id":4,"coin":250})"),
-              lacks("total_coin"));
+    EXPECT_EQ(Missing<UserDailyRewardResponse>(R"({"user_id":4,"coin":250})"), lacks("total_coin"));
     // Nested rows: a friend, a notification, an ad.
     EXPECT_EQ(Missing<UserGetFriendListResponse>(R"({})"), "");  // no friends
     EXPECT_EQ(Missing<UserGetFriendListResponse>(R"({"fb_friends":[{"user_name":"B"}]})"),
@@ -211,7 +211,8 @@ TEST(JsonMapperTest, ASuccessRecordMustCarryWhatItIsAbout) {
                   R"({"user_id":1,"friend_user_id":2,"coin":200,"status":3})"),
               lacks("winner_user_id"));
     // An error answer carries no record to judge: its code passes through.
-    const auto refused = DecodeEnvelope<UserCoinSaveResponse>(R"({"responseCode":250,"responseMsg":{}})");
+    const auto refused =
+        DecodeEnvelope<UserCoinSaveResponse>(R"({"responseCode":250,"responseMsg":{}})");
     EXPECT_EQ(refused.outcome, EnvelopeOutcome::ServerCode);
     EXPECT_EQ(refused.code, 250);
 }

@@ -276,11 +276,11 @@ TEST_F(TransportTest, CallsInFlightAnswerInAnyOrderToTheirOwnCallbacks) {
     // The first call is answered last.
     server.SetApi([](const LoopbackServer::Seen& seen) {
         const bool slow = seen.query.find("user.getDetail") != std::string::npos;
-        return LoopbackServer::Answer{200,
-                                      slow
-                                          ? R"({"responseCode":1,"responseMsg":{"userId":1,"totalCoin":5}})"
-                                          : R"({"responseCode":1,"responseMsg":{"coin":250,"total_coin":99}})",
-                                      slow ? 0.3 : 0};
+        return LoopbackServer::Answer{
+            200,
+            slow ? R"({"responseCode":1,"responseMsg":{"userId":1,"totalCoin":5}})"
+                 : R"({"responseCode":1,"responseMsg":{"coin":250,"total_coin":99}})",
+            slow ? 0.3 : 0};
     });
     std::vector<std::string> order;
     RestApiMethods::getInstance().GetUserDetail(nullptr, [&](const UserGetDetailResponse& r) {
@@ -308,8 +308,12 @@ class TimeoutRecorder final : public qv::HttpClient {
         auto due = std::move(pending);
         pending.clear();
         for (auto& done : due)
-            done(qv::HttpResponse{false, false, {}, 200,
-                                  R"({"responseCode":1,"responseMsg":{"userId":1,"totalCoin":0}})"});
+            done(
+                qv::HttpResponse{false,
+                                 false,
+                                 {},
+                                 200,
+                                 R"({"responseCode":1,"responseMsg":{"userId":1,"totalCoin":0}})"});
     }
     size_t InFlight() const override { return pending.size(); }
     std::vector<std::pair<std::string, double>> asked;

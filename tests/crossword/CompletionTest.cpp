@@ -217,9 +217,9 @@ TEST_F(CompletionTest, OfflineTheDeviceJudgesWhetherTheCompletionIsAFirstOne) {
     struct Case {
         const char* name;
         int mode;
-        int highestLevel;    // the last user record's progress in the topic (-1: none yet)
-        bool memoryDone;     // level 1 is among the memory-mode completions
-        bool marker;         // the level's completion marker is set
+        int highestLevel;  // the last user record's progress in the topic (-1: none yet)
+        bool memoryDone;   // level 1 is among the memory-mode completions
+        bool marker;       // the level's completion marker is set
         bool first;
     };
     const std::vector<Case> cases = {

@@ -48,23 +48,24 @@ class BrokenContentTest : public LibraryTest {
 TEST_F(BrokenContentTest, ATopicThatCannotBeOpenedIsNamedAndTheTopicsStay) {
     struct Case {
         const char* name;
-        std::string file;  // empty: no such file
+        const char* text;  // null: no such file
         const char* problem;
     };
     const std::vector<Case> cases = {
-        {"missing", "", "Its puzzle file, absent.xml, is missing from the game's content."},
+        {"missing", nullptr,
+         "Its puzzle file, 05-english-easy.xml, is missing from the game's content."},
         {"not XML", "<puzzles><crossword_puzzle",
-         "Its puzzle file, not-xml.xml, is damaged and cannot be read."},
-        {"no levels", "<puzzles/>", "Its puzzle file, no-levels.xml, holds no levels."},
+         "Its puzzle file, 05-english-easy.xml, is damaged and cannot be read."},
+        {"no levels", "<puzzles/>", "Its puzzle file, 05-english-easy.xml, holds no levels."},
     };
+    // English Easy's file in a folder of its own; the topic is named after its file.
+    const fs::path file = dir_ / "05-english-easy.xml";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LoadLibrary();
-        const std::string name = c.file.empty()                     ? "absent.xml"
-                                 : std::string(c.name) == "not XML" ? "not-xml.xml"
-                                                                    : "no-levels.xml";
-        library().gameMagazinesLibrary[5].dataFile =
-            c.file.empty() ? (dir_ / name).string() : Write(name, c.file).string();
+        fs::remove(file);
+        if (c.text) Write(file.filename().string(), c.text);
+        library().gameMagazinesLibrary[5].dataFile = file.string();
         OpenTopic(5);
         ASSERT_TRUE(IsActive("NoticePopUp"));
         EXPECT_EQ(Notice()->title(), "Cannot open English Easy");
