@@ -48,12 +48,12 @@ DecodedEnvelope<T> DecodeEnvelope(std::string_view body) {
         result.outcome = EnvelopeOutcome::NoPayload;
     } else if (data.responseCode != 1) {
         result.outcome = EnvelopeOutcome::ServerCode;
-    } else if (std::string missing;
-               !json::CarriesRequired<T>(*json::FindMember(j, "responseMsg"), &missing)) {
+    } else if (const json::Json* payload = json::FindMember(j, "responseMsg");
+               payload && !json::CarriesRequired<T>(*payload, &result.error)) {
         // A success whose record lacks what it must carry is no success: taken as one, its
         // defaults (a user id 0, a balance 0) would overwrite what the game knows.
         result.outcome = EnvelopeOutcome::Incomplete;
-        result.error = "the answer's record lacks \"" + missing + "\"";
+        result.error = "the answer's record lacks \"" + result.error + "\"";
     } else {
         result.outcome = EnvelopeOutcome::Success;
         result.record = std::move(*data.responseMsg);

@@ -44,12 +44,17 @@ bool NoticePopUp::Notify(std::string title, std::string message, std::function<v
 
 void NoticePopUp::OnScreenEnabled() {
     backKey_.Add();
+    // A panel the notice came over (a level's end card, say) stays modal after it.
+    if (!showing_) openedBefore_ = GameManager::Main().openedPanels;
+    showing_ = true;
     GameManager::Main().openedPanels = true;
 }
 
 void NoticePopUp::OnScreenDisabled() {
     backKey_.Remove();
-    GameManager::Main().openedPanels = false;
+    if (!showing_) return;  // the scene hiding every screen as it starts
+    showing_ = false;
+    GameManager::Main().openedPanels = openedBefore_;
 }
 
 void NoticePopUp::OnClickOkay() {

@@ -36,6 +36,8 @@ class NoticePopUp : public BaseUIScreen {
   private:
     BackKeyEntry backKey_{BackButtonManager::ScreenType::confirmationPop};
     std::function<void()> then_;
+    bool showing_ = false;
+    bool openedBefore_ = false;  // GameManager::openedPanels when the notice opened
 };
 
 // Builds the scene's notice under `parent` (the scene's popup layer) and registers it. In a
