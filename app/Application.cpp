@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "accounts/LocalAccountReset.h"
-#include "app/DamagedFile.h"
 #include "ads/NetworkAdScreen.h"
+#include "app/DamagedFile.h"
 #include "app/scenes/Scenes.h"
 #include "backend/ServerConstants.h"
 #include "platform/DevAdNetworks.h"

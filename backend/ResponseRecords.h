@@ -237,7 +237,7 @@ struct UserCoinUpdateResponse : ResponseMessage {
 
     static constexpr auto JsonFields() {
         return std::tuple{QV_JSON_FIELD(UserCoinUpdateResponse, user_id),
-                          QV_JSON_REQUIRED(UserCoinUpdateResponse, coin),
+                          QV_JSON_FIELD(UserCoinUpdateResponse, coin),
                           QV_JSON_REQUIRED(UserCoinUpdateResponse, total_coin)};
     }
 };

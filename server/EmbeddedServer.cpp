@@ -212,9 +212,10 @@ bool EmbeddedServer::Start(std::string* error) {
         } catch (const DbError& e) {
             if (!e.damaged()) throw;
             s.failure = Failure::DamagedDatabase;
-            *error = "the database " +
-                     (o.database.empty() ? store.sqliteFile.string() : MaskDatabaseUrl(o.database)) +
-                     " is damaged (" + e.what() + ")";
+            *error =
+                "the database " +
+                (o.database.empty() ? store.sqliteFile.string() : MaskDatabaseUrl(o.database)) +
+                " is damaged (" + e.what() + ")";
             return false;
         }
         ImportPictureFiles(*context->db, context->picturesDir);

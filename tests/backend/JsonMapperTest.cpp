@@ -192,8 +192,8 @@ TEST(JsonMapperTest, ASuccessRecordMustCarryWhatItIsAbout) {
     EXPECT_EQ(Missing<UserCoinSaveResponse>(R"({"total_coin":1250,"status":1})"), "");
     EXPECT_EQ(Missing<UserCoinSaveResponse>(R"({"coin_id":9,"status":1})"), lacks("total_coin"));
     EXPECT_EQ(Missing<UserCoinSaveResponse>(R"({"total_coin":1250})"), lacks("status"));
-    // coin.update and dailyReward.get: the amount and the balance after it.
-    EXPECT_EQ(Missing<UserCoinUpdateResponse>(R"({"coin":25,"total_coin":1025})"), "");
+    // coin.update and dailyReward.get: the balance after the change.
+    EXPECT_EQ(Missing<UserCoinUpdateResponse>(R"({"total_coin":1025})"), "");
     EXPECT_EQ(Missing<UserDailyRewardResponse>(R"({"user_id":4,"coin":250})"), lacks("total_coin"));
     // Nested rows: a friend, a notification, an ad.
     EXPECT_EQ(Missing<UserGetFriendListResponse>(R"({})"), "");  // no friends

@@ -104,11 +104,11 @@ bool GameDriver::SignInAsGuest() {
     if (!signedIn) return false;
     bool read = false;
     const BalanceAnswers::Ticket sent = BalanceAnswers::Sent();
-    RestApiMethods::getInstance().GetUserDetail(
-        nullptr, [&read, sent](const UserGetDetailResponse& detail) {
-            UserSession::ApplyUserDetail(detail, sent);
-            read = true;
-        });
+    RestApiMethods::getInstance().GetUserDetail(nullptr,
+                                                [&read, sent](const UserGetDetailResponse& detail) {
+                                                    UserSession::ApplyUserDetail(detail, sent);
+                                                    read = true;
+                                                });
     Idle();
     return read;
 }

@@ -93,6 +93,7 @@ TEST_F(LifecycleTest, TheDevelopmentClockFollowsItsFile) {
 }
 
 TEST_F(LifecycleTest, ADamagedDatabaseIsADistinctFailureAndIsLeftAsItIs) {
+    if (OnPostgres()) GTEST_SKIP() << "the database file is SQLite's";
     const Player p = Guest("damaged");
     StopServer();
     const std::filesystem::path file = dataDir_ / "server" / "quorvelle.sqlite";
@@ -123,6 +124,7 @@ TEST_F(LifecycleTest, ADamagedDatabaseIsADistinctFailureAndIsLeftAsItIs) {
 }
 
 TEST_F(LifecycleTest, ADatabaseFileRemovedWhileRunningCanBeKeptFromTheLiveDatabase) {
+    if (OnPostgres()) GTEST_SKIP() << "the database file is SQLite's";
     const Player p = Guest("kept");
     std::string error;
     EXPECT_FALSE(server_->KeepDatabaseFile(&error)) << "the file is the one in use";
