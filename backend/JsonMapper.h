@@ -175,47 +175,48 @@ const Json* FindMember(const Json& object, std::string_view name);
 
 namespace detail {
 
+// On a false return `missing` names what is missing, relative to the value checked; it is built
+// on the way back only, so a complete record costs no text.
 template <class T>
-bool CarriesRequired(const Json& j, std::string& path);
+bool CarriesRequired(const Json& j, std::string& missing);
+
+inline std::string Below(std::string_view name, const std::string& rest) {
+    if (rest.empty()) return std::string(name);
+    return std::string(name) + (rest.front() == '[' ? "" : ".") + rest;
+}
 
 // One field of a record: missing (or null) is fine unless it is required; present, its value
 // must carry what its own type requires.
 template <class Record, class Member>
 bool FieldCarriesRequired(const Json& object, const JsonField<Record, Member>& field,
-                          const std::string& parent, std::string& path) {
-    const std::string here =
-        parent.empty() ? std::string(field.name) : parent + "." + std::string(field.name);
+                          std::string& missing) {
     const Json* value = FindMember(object, field.name);
     if (!value || value->is_null()) {
         if (!field.required) return true;
-        path = here;
+        missing = std::string(field.name);
         return false;
     }
-    path = here;
-    return CarriesRequired<Member>(*value, path);
+    if (CarriesRequired<Member>(*value, missing)) return true;
+    missing = Below(field.name, missing);
+    return false;
 }
 
-// `path` names `j` on entry and the first missing member on a false return.
 template <class T>
-bool CarriesRequired(const Json& j, std::string& path) {
+bool CarriesRequired(const Json& j, std::string& missing) {
     if constexpr (kIsVector<T>) {
         if (!j.is_array()) return true;
-        const std::string list = path;
         for (size_t i = 0; i < j.size(); ++i) {
-            path = list + "[" + std::to_string(i) + "]";
-            if (!CarriesRequired<typename T::value_type>(j[i], path)) return false;
+            if (CarriesRequired<typename T::value_type>(j[i], missing)) continue;
+            missing = Below("[" + std::to_string(i) + "]", missing);
+            return false;
         }
-        path = list;
         return true;
     } else if constexpr (kIsOptional<T>) {
-        return CarriesRequired<typename T::value_type>(j, path);
+        return CarriesRequired<typename T::value_type>(j, missing);
     } else if constexpr (JsonMappedRecord<T>) {
         if (!j.is_object()) return true;
-        const std::string parent = path;
         return std::apply(
-            [&](const auto&... field) {
-                return (FieldCarriesRequired(j, field, parent, path) && ...);
-            },
+            [&](const auto&... field) { return (FieldCarriesRequired(j, field, missing) && ...); },
             JsonFieldsOf<T>());
     } else {
         return true;
