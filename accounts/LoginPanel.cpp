@@ -118,14 +118,15 @@ void LoginPanel::GuestUserLogin() {
 
 void LoginPanel::GuestDetails() {
     auto alive = alive_;
+    const BalanceAnswers::Ticket sent = BalanceAnswers::Sent();
     RestApiMethods::getInstance().GetUserDetail(
         Once([](BadRequestType kind) {
             qv::Log("guest details failed: " + std::to_string(kind.value()));
             ShowNoInternet();
             HideLoadingPanel();
         }),
-        [this, alive](const UserGetDetailResponse& detail) {
-            UserSession::ApplyUserDetail(detail);
+        [this, alive, sent](const UserGetDetailResponse& detail) {
+            UserSession::ApplyUserDetail(detail, sent);
             if (*alive) FinishLogin(/*failureShowsPopup=*/false);
         });
 }
@@ -194,14 +195,15 @@ void LoginPanel::SocialLogin() {
 
 void LoginPanel::SocialDetails(std::int32_t loginUserId) {
     auto alive = alive_;
+    const BalanceAnswers::Ticket sent = BalanceAnswers::Sent();
     RestApiMethods::getInstance().GetUserDetail(
         Once([](BadRequestType kind) {
             qv::Log("social details failed: " + std::to_string(kind.value()));
             HideLoadingPanel();
         }),
-        [this, alive, loginUserId](const UserGetDetailResponse& detail) {
+        [this, alive, loginUserId, sent](const UserGetDetailResponse& detail) {
             Prefs::Set(PrefKeys::userID, detail.userId);
-            UserSession::ApplyUserDetail(detail);
+            UserSession::ApplyUserDetail(detail, sent);
             Prefs::Set(PrefKeys::user_id, std::to_string(loginUserId));
             if (*alive) FinishLogin(/*failureShowsPopup=*/true);
         });

@@ -144,12 +144,13 @@ void ProfilePictureController::CachePicture(std::int32_t uid, const std::string&
 
 void ProfilePictureController::GetInfo() {
     auto alive = alive_;
+    const BalanceAnswers::Ticket sent = BalanceAnswers::Sent();
     RestApiMethods::getInstance().GetUserDetail(
         [](BadRequestType kind) { qv::Log("own details failed: " + std::to_string(kind.value())); },
-        [this, alive](const UserGetDetailResponse& detail) {
+        [this, alive, sent](const UserGetDetailResponse& detail) {
             if (!*alive) return;
             Prefs::Set(PrefKeys::userID, detail.userId);
-            UserSession::ApplyUserDetail(detail);
+            UserSession::ApplyUserDetail(detail, sent);
             if (!detail.profile_pic.empty()) CachePicture(detail.userId, detail.profile_pic);
         });
 }

@@ -1,6 +1,7 @@
 // The start-up decision.
 #include "accounts/StartLoader.h"
 
+#include "accounts/LocalAccountReset.h"
 #include "accounts/UserSession.h"
 #include "backend/RestApiMethods.h"
 #include "backend/VersionChecker.h"
@@ -59,12 +60,15 @@ void StartLoader::Start() {
 void StartLoader::ShowLogin() {
     Busy(false);
     Screen("LoginPanel", true);
+    // A local account that had to be reset is explained over the login screen it leads to.
+    LocalAccountReset::TellIfPending();
 }
 
 void StartLoader::ResumeSocialLogin() {
     ShowLoadingPanel();
     auto alive = alive_;
     auto failed = std::make_shared<bool>(false);
+    const BalanceAnswers::Ticket sent = BalanceAnswers::Sent();
     RestApiMethods::getInstance().GetUserDetail(
         [this, alive, failed](BadRequestType kind) {
             // The transport may report an unreachable server twice; sign out once.
@@ -75,11 +79,11 @@ void StartLoader::ResumeSocialLogin() {
             UserSession::ForgetLogin(/*alsoNumericId=*/true);
             if (*alive) ShowLogin();
         },
-        [this, alive](const UserGetDetailResponse& detail) {
+        [this, alive, sent](const UserGetDetailResponse& detail) {
             if (!*alive) return;
             Prefs::Set(PrefKeys::userID, detail.userId);
             Screen("LoginPanel", false);
-            UserSession::ApplyUserDetail(detail);
+            UserSession::ApplyUserDetail(detail, sent);
             RestApiMethods::getInstance().UpdatePushToken(
                 Prefs::Get(PrefKeys::FCMToken),
                 [](BadRequestType kind) {

@@ -8,15 +8,15 @@
 
 namespace UserSession {
 
-void ApplyUserDetail(const com::Quorvelle::RESTApi::UserGetDetailResponse& detail) {
+void ApplyUserDetail(const com::Quorvelle::RESTApi::UserGetDetailResponse& detail,
+                     BalanceAnswers::Ticket sent) {
     GameManager& gm = GameManager::Main();
     gm.highest_level = detail.currentLevel;
     gm.difficulty_level = detail.difficultyLevel;
     gm.theme = detail.theme;
-    gm.total_coins = detail.totalCoin;
     gm.topicType = detail.topic;
     gm.topicTypeMemoryMode = detail.memoryModeTopics;
-    Prefs::Set(PrefKeys::finalScore, static_cast<float>(detail.totalCoin));
+    BalanceAnswers::Take(sent, detail.totalCoin);
 }
 
 void ForgetLogin(bool alsoNumericId) {

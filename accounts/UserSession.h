@@ -5,12 +5,16 @@
 #include <string>
 
 #include "backend/ResponseRecords.h"
+#include "coins/BalanceAnswers.h"
 
 namespace UserSession {
 
-// Copies the user record into GameManager (highest level, difficulty, theme, balance, progress
-// per topic in both modes) and stores the balance as "finalScore".
-void ApplyUserDetail(const com::Quorvelle::RESTApi::UserGetDetailResponse& detail);
+// Copies the user record into GameManager (highest level, difficulty, theme, progress per topic
+// in both modes) and, unless an answer to a later request reported the balance already (see
+// BalanceAnswers), the balance with "finalScore". `sent` is the ticket taken when the record was
+// asked for.
+void ApplyUserDetail(const com::Quorvelle::RESTApi::UserGetDetailResponse& detail,
+                     BalanceAnswers::Ticket sent);
 
 // Deletes the stored login: "guestUser", "fbAccessToken", "UserName", "userId", "accessToken"
 // (and "userID" when asked), and writes "isFacebookLoggedIn" = 0.

@@ -59,7 +59,7 @@ void AdmobDemo::CreateAndLoadRewardedAd() {
     qv::MobileAdsNetwork* network = Network();
     if (!network) return;
     rewardedAd = network->CreateRewardedAd(rewardedUnitId);
-    rewardedAd->OnAdLoaded = [] { qv::Log("mobile ads: a rewarded advert is loaded"); };
+    rewardedAd->OnAdLoaded = [] { qv::LogDetail("mobile ads: a rewarded advert is loaded"); };
     rewardedAd->OnAdFailedToLoad = [](const std::string& why) {
         qv::Log("mobile ads: no rewarded advert: " + why);
     };

@@ -33,7 +33,7 @@ void InterstatialAdsRevised::Start() {
     qv::PlatformExtras* extras = engine().extras();
     if (!extras || !extras->mobileAds) return;
     interstitial = extras->mobileAds->CreateInterstitialAd(interstitialUnitId);
-    interstitial->OnAdLoaded = [] { qv::Log("mobile ads: an interstitial is loaded"); };
+    interstitial->OnAdLoaded = [] { qv::LogDetail("mobile ads: an interstitial is loaded"); };
     interstitial->OnAdFailedToLoad = [](const std::string& why) {
         qv::Log("mobile ads: no interstitial: " + why);
     };

@@ -16,6 +16,8 @@ std::optional<std::string> ParseAppOptions(int argc, char** argv, bool sim, AppO
         std::optional<std::string> error;
         if (flag == "--help" || flag == "-h") {
             out.help = true;
+        } else if (flag == "--verbose" || flag == "-v") {
+            out.verbose = true;
         } else if (flag == "--data-dir") {
             if ((error = value(v))) return error;
             out.dataDir = v;
@@ -53,7 +55,8 @@ std::string AppUsage(bool sim) {
         "  --data-dir DIR   keep preferences and the embedded server's data in DIR\n"
         "  --server URL     use the backend at URL instead of starting the embedded one\n"
         "  --app-key KEY    application key sent with every request (default: development key)\n"
-        "  --content DIR    use another content folder (same layout as content/)\n";
+        "  --content DIR    use another content folder (same layout as content/)\n"
+        "  --verbose, -v    also print every request and the audio back end's messages\n";
     if (sim)
         usage +=
             "  --seed N         seed of the game's random generator\n"

@@ -15,6 +15,7 @@ struct AppOptions {
     std::filesystem::path script;      // sim: read commands from this file instead of stdin
     std::filesystem::path screenshot;  // sim: write a PNG of the last frame after the script
     bool help = false;
+    bool verbose = false;  // request lines and the audio back end's messages on the terminal
 };
 
 // Parses argv; returns an error text for an unknown flag or a missing value. `sim` enables the

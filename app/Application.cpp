@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "accounts/LocalAccountReset.h"
 #include "ads/NetworkAdScreen.h"
+#include "app/DamagedFile.h"
 #include "app/scenes/Scenes.h"
 #include "backend/ServerConstants.h"
 #include "platform/DevAdNetworks.h"
@@ -47,6 +49,7 @@ Application::Application(AppOptions options, FrontEnd frontEnd)
 
 Application::~Application() {
     engine_.reset();  // scenes and single instances go first; they may still save preferences
+    if (prefs_) KeepDataFolder();  // removed since the last check
     extras_.reset();
     store_.reset();
     storeUser_.reset();
@@ -63,7 +66,13 @@ Application::~Application() {
     switchable_.reset();
     curl_.reset();
 #if defined(QUORVELLE_EMBED_SERVER)
-    if (server_) server_->Stop();
+    if (server_) {
+        // The copy made when the folder came back is refreshed with what the run added since.
+        std::string why;
+        if (dataFolderRemade_ && !server_->KeepDatabaseFile(&why) && !why.empty())
+            qv::Log("warning: the server's database could not be kept: " + why);
+        server_->Stop();
+    }
 #endif
     server_.reset();
     if (!tempDir_.empty()) {
@@ -73,6 +82,7 @@ Application::~Application() {
 }
 
 bool Application::Start(std::string* error) {
+    qv::SetVerbose(options_.verbose);
     dataDir_ = options_.dataDir;
     if (dataDir_.empty()) {
         if (frontEnd_.headless) {
@@ -112,7 +122,20 @@ bool Application::Start(std::string* error) {
         so.devServices = true;
         server_ = std::make_unique<quorvelle::server::EmbeddedServer>(so);
         std::string serverError;
-        if (!server_->Start(&serverError)) {
+        bool started = server_->Start(&serverError);
+        using Failure = quorvelle::server::EmbeddedServer::Failure;
+        if (!started && server_->failure() == Failure::DamagedDatabase) {
+            // The player's local account cannot be read: it is kept aside for recovery by hand
+            // and the game starts on a fresh one, saying so once the home scene is up.
+            qv::Log("warning: " + serverError + "; it is kept aside and a new one is made");
+            const auto kept = KeepDamagedAside(server_->DatabaseFile(), &serverError);
+            if (!kept.empty()) {
+                server_ = std::make_unique<quorvelle::server::EmbeddedServer>(so);
+                started = server_->Start(&serverError);
+                if (started) accountResetKeptAs_ = kept.filename().string();
+            }
+        }
+        if (!started) {
             *error = "cannot start the embedded server: " + serverError;
             return false;
         }
@@ -172,6 +195,8 @@ bool Application::Start(std::string* error) {
     services.dataDir = dataDir_;
     services.seed = options_.seed;
     engine_ = std::make_unique<qv::Engine>(services);
+    // What belonged to a local account that had to be reset goes before any scene reads it.
+    if (!accountResetKeptAs_.empty()) LocalAccountReset::Forget(accountResetKeptAs_);
 
     CreatePersistentObjects(engine_->persistentRoot());
     // The development networks show their adverts on the game's advert screen.
@@ -190,6 +215,27 @@ bool Application::Start(std::string* error) {
 void Application::Frame(double dt) {
     engine_->RunFrame(dt);
     prefs_->FlushIfDue();
+    sinceFolderCheck_ += dt;
+    if (sinceFolderCheck_ >= 1.0) {
+        sinceFolderCheck_ = 0;
+        KeepDataFolder();
+    }
+}
+
+void Application::KeepDataFolder() {
+    std::error_code ec;
+    if (std::filesystem::is_directory(dataDir_, ec)) return;
+    qv::Log("warning: the data folder " + dataDir_.string() +
+            " was removed while the game ran; it is made again");
+    std::filesystem::create_directories(dataDir_, ec);
+    dataFolderRemade_ = true;
+    prefs_->Save();  // writes every value again
+    device_->KeepOnDisk();
+#if defined(QUORVELLE_EMBED_SERVER)
+    std::string why;
+    if (server_ && !server_->KeepDatabaseFile(&why) && !why.empty())
+        qv::Log("warning: the server's database could not be kept: " + why);
+#endif
 }
 
 void Application::WithdrawAdverts() {

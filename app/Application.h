@@ -58,7 +58,8 @@ class Application {
     // Prepares the run and loads the splash scene; false with a reason when it cannot start.
     bool Start(std::string* error);
 
-    // One frame of `dt` seconds; the preferences are flushed on their schedule.
+    // One frame of `dt` seconds; the preferences are flushed on their schedule, and about once a
+    // second of frames the data folder is checked (see KeepDataFolder).
     void Frame(double dt);
     bool quitRequested() const;
 
@@ -77,11 +78,19 @@ class Application {
     void WithdrawAdverts();
 
   private:
+    // The data folder removed while the game runs (from a file manager, say) is made again at
+    // once, with the preferences, the device's identifier and a copy of the embedded server's
+    // database, so that nothing of the player's progress is lost with it.
+    void KeepDataFolder();
+
     AppOptions options_;
     FrontEnd frontEnd_;
     std::filesystem::path dataDir_;
     std::filesystem::path tempDir_;  // removed at exit (sim without --data-dir)
     std::string serverBaseUrl_;
+    std::string accountResetKeptAs_;  // the damaged database's new name, when one was replaced
+    double sinceFolderCheck_ = 0;     // seconds of frames since the data folder was checked
+    bool dataFolderRemade_ = false;   // the data folder was removed and made again this run
     std::unique_ptr<quorvelle::server::EmbeddedServer> server_;
     std::unique_ptr<qv::SqlitePreferences> prefs_;
     std::unique_ptr<qv::HttpClient> curl_;

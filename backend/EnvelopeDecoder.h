@@ -18,6 +18,8 @@ enum class EnvelopeOutcome {
     NoPayload,    // responseMsg missing or null (reported as SomethingWentWrong)
     InvalidAuth,  // responseCode 204: the login is no longer valid
     Undecodable,  // not JSON, not an object, or a member of the wrong type (reported as -1)
+    Incomplete,   // responseCode 1 with a payload that lacks a member its record must carry
+                  // (reported as SomethingWentWrong: the answer changes nothing)
 };
 
 template <class T>
@@ -25,17 +27,20 @@ struct DecodedEnvelope {
     EnvelopeOutcome outcome = EnvelopeOutcome::Undecodable;
     std::int32_t code = 0;  // the answer's responseCode (0 when undecodable)
     T record{};
-    std::string error;  // why it was undecodable
+    std::string error;  // why it was undecodable or incomplete
 };
 
 template <class T>
 DecodedEnvelope<T> DecodeEnvelope(std::string_view body) {
     DecodedEnvelope<T> result;
     ResponseData<T> data;
-    if (!json::DecodeText(body, data, &result.error)) {
-        result.outcome = EnvelopeOutcome::Undecodable;
+    json::Json j;
+    if (!json::Parse(body, j, &result.error)) return result;
+    if (!j.is_object()) {
+        result.error = "the answer is not a JSON object";
         return result;
     }
+    if (!json::Decode(j, data, &result.error)) return result;
     result.code = data.responseCode;
     if (data.responseCode == 204) {
         result.outcome = EnvelopeOutcome::InvalidAuth;
@@ -43,6 +48,12 @@ DecodedEnvelope<T> DecodeEnvelope(std::string_view body) {
         result.outcome = EnvelopeOutcome::NoPayload;
     } else if (data.responseCode != 1) {
         result.outcome = EnvelopeOutcome::ServerCode;
+    } else if (const json::Json* payload = json::FindMember(j, "responseMsg");
+               payload && !json::CarriesRequired<T>(*payload, &result.error)) {
+        // A success whose record lacks what it must carry is no success: taken as one, its
+        // defaults (a user id 0, a balance 0) would overwrite what the game knows.
+        result.outcome = EnvelopeOutcome::Incomplete;
+        result.error = "the answer's record lacks \"" + result.error + "\"";
     } else {
         result.outcome = EnvelopeOutcome::Success;
         result.record = std::move(*data.responseMsg);

@@ -10,6 +10,10 @@
 //         }
 //     };
 //
+// A field listed with QV_JSON_REQUIRED is one the record must carry: a success answer whose
+// record lacks it (missing or null) is a malformed answer (EnvelopeDecoder.h). The others may be
+// absent and keep their defaults.
+//
 // Types defined elsewhere (progress records of the session) get their list by specialising
 // JsonRecordFields. This header is light; the decoder that walks these lists is JsonMapper.h.
 #pragma once
@@ -23,11 +27,13 @@ template <class Record, class Member>
 struct JsonField {
     std::string_view name;
     Member Record::*member;
+    bool required = false;  // a record without this member is malformed
 };
 
 template <class Record, class Member>
-constexpr JsonField<Record, Member> MakeJsonField(std::string_view name, Member Record::*member) {
-    return {name, member};
+constexpr JsonField<Record, Member> MakeJsonField(std::string_view name, Member Record::*member,
+                                                  bool required = false) {
+    return {name, member, required};
 }
 
 // Field lists of types that cannot carry a JsonFields() of their own: specialise with a static
@@ -60,3 +66,6 @@ constexpr auto JsonFieldsOf() {
 // One field of a record's list: its JSON name is the field's own name.
 #define QV_JSON_FIELD(Record, member) \
     ::com::Quorvelle::RESTApi::MakeJsonField(#member, &Record::member)
+// A field the record must carry.
+#define QV_JSON_REQUIRED(Record, member) \
+    ::com::Quorvelle::RESTApi::MakeJsonField(#member, &Record::member, true)

@@ -62,6 +62,14 @@ bool NamesEqualIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+const Json* FindMember(const Json& object, std::string_view name) {
+    if (!object.is_object()) return nullptr;
+    const Json* found = nullptr;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (NamesEqualIgnoreCase(it.key(), name)) found = &it.value();
+    return found;
+}
+
 void FailDecode(std::string_view member, std::string_view expected, const Json& got) {
     throw DecodeError("member \"" + std::string(member) + "\": expected " + std::string(expected) +
                       ", got " + got.type_name());

@@ -1,6 +1,7 @@
 // The JSON object mapper: fills a record from JSON by the record's field list (JsonFields.h).
 //   - member names match field names without regard to case; members without a field are ignored;
-//   - a missing member leaves its field at the default;
+//   - a missing member leaves its field at the default (whether a record may lack a member it
+//     lists as required is a separate check, CarriesRequired);
 //   - a value of the wrong type fails the whole decode (numbers for integers, enumerations and
 //     floating point, text for strings, arrays for lists, objects for records);
 //   - null leaves text empty, a list empty, a record and an optional at their defaults, and fails
@@ -165,6 +166,73 @@ bool Decode(const Json& j, T& out, std::string* error = nullptr) {
     } catch (const nlohmann::json::exception& e) {
         if (error) *error = e.what();
     }
+    return false;
+}
+
+// The member of `object` named `name` without regard to case (the last such member, as the
+// decoder lets the last one win), or null.
+const Json* FindMember(const Json& object, std::string_view name);
+
+namespace detail {
+
+// On a false return `missing` names what is missing, relative to the value checked; it is built
+// on the way back only, so a complete record costs no text.
+template <class T>
+bool CarriesRequired(const Json& j, std::string& missing);
+
+inline std::string Below(std::string_view name, const std::string& rest) {
+    if (rest.empty()) return std::string(name);
+    return std::string(name) + (rest.front() == '[' ? "" : ".") + rest;
+}
+
+// One field of a record: missing (or null) is fine unless it is required; present, its value
+// must carry what its own type requires.
+template <class Record, class Member>
+bool FieldCarriesRequired(const Json& object, const JsonField<Record, Member>& field,
+                          std::string& missing) {
+    const Json* value = FindMember(object, field.name);
+    if (!value || value->is_null()) {
+        if (!field.required) return true;
+        missing = std::string(field.name);
+        return false;
+    }
+    if (CarriesRequired<Member>(*value, missing)) return true;
+    missing = Below(field.name, missing);
+    return false;
+}
+
+template <class T>
+bool CarriesRequired(const Json& j, std::string& missing) {
+    if constexpr (kIsVector<T>) {
+        if (!j.is_array()) return true;
+        for (size_t i = 0; i < j.size(); ++i) {
+            if (CarriesRequired<typename T::value_type>(j[i], missing)) continue;
+            missing = Below("[" + std::to_string(i) + "]", missing);
+            return false;
+        }
+        return true;
+    } else if constexpr (kIsOptional<T>) {
+        return CarriesRequired<typename T::value_type>(j, missing);
+    } else if constexpr (JsonMappedRecord<T>) {
+        if (!j.is_object()) return true;
+        return std::apply(
+            [&](const auto&... field) { return (FieldCarriesRequired(j, field, missing) && ...); },
+            JsonFieldsOf<T>());
+    } else {
+        return true;
+    }
+}
+
+}  // namespace detail
+
+// Whether `j`, already decoded as T, carries every member T and its nested records list as
+// required. When it does not, `missing` names the first one lacking ("total_coin",
+// "topic[3].highestLevel").
+template <class T>
+bool CarriesRequired(const Json& j, std::string* missing = nullptr) {
+    std::string path;
+    if (detail::CarriesRequired<T>(j, path)) return true;
+    if (missing) *missing = path;
     return false;
 }
 

@@ -12,22 +12,22 @@ namespace com::Quorvelle::RESTApi {
 template <>
 struct JsonRecordFields<Topic> {
     static constexpr auto Fields() {
-        return std::tuple{QV_JSON_FIELD(Topic, topicId), QV_JSON_FIELD(Topic, highestLevel)};
+        return std::tuple{QV_JSON_REQUIRED(Topic, topicId), QV_JSON_REQUIRED(Topic, highestLevel)};
     }
 };
 
 template <>
 struct JsonRecordFields<TopicMemoryMode> {
     static constexpr auto Fields() {
-        return std::tuple{QV_JSON_FIELD(TopicMemoryMode, topicId),
-                          QV_JSON_FIELD(TopicMemoryMode, highestLevel)};
+        return std::tuple{QV_JSON_REQUIRED(TopicMemoryMode, topicId),
+                          QV_JSON_REQUIRED(TopicMemoryMode, highestLevel)};
     }
 };
 
 template <>
 struct JsonRecordFields<UserLevelDetails> {
     static constexpr auto Fields() {
-        return std::tuple{QV_JSON_FIELD(UserLevelDetails, topic_id),
+        return std::tuple{QV_JSON_REQUIRED(UserLevelDetails, topic_id),
                           QV_JSON_FIELD(UserLevelDetails, level_completed)};
     }
 };

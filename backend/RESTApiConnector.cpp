@@ -79,7 +79,7 @@ void RESTApiConnector::PostForm(std::string url, std::vector<qv::MultipartPart> 
 qv::Routine RESTApiConnector::_WaitForRequest(std::string url, CompletionHandler onComplete,
                                               FailureCallback onFailure) {
     // 1. Send the GET with the time-out and wait for it without blocking the frame loop.
-    qv::Log("REST GET " + qv::MaskCredentials(url));
+    qv::LogDetail("REST GET " + qv::MaskCredentials(url));
     auto finished = std::make_shared<std::optional<qv::HttpResponse>>();
     engine().http().Get(url, timeoutSeconds,
                         [finished](const qv::HttpResponse& r) { *finished = r; });
@@ -101,7 +101,7 @@ qv::Routine RESTApiConnector::_WaitForRequest(std::string url, CompletionHandler
 
 qv::Routine RESTApiConnector::WaitForPost(std::string url, std::vector<qv::MultipartPart> parts,
                                           CompletionHandler onDone) {
-    qv::Log("REST POST " + qv::MaskCredentials(url));
+    qv::LogDetail("REST POST " + qv::MaskCredentials(url));
     auto finished = std::make_shared<std::optional<qv::HttpResponse>>();
     engine().http().PostMultipart(url, parts, timeoutSeconds,
                                   [finished](const qv::HttpResponse& r) { *finished = r; });

@@ -7,6 +7,8 @@
 //   HTTP 204 or responseCode 204    nothing; HandleAuth shown, LoadingPanel hidden
 //   responseMsg missing or null     onFailure(SomethingWentWrong)
 //   responseCode not 1, payload     onFailure(responseCode)
+//   responseCode 1, the record      onFailure(SomethingWentWrong)
+//     lacks a required member
 //   answer not decodable            onFailure(-1); LoadingPanel hidden
 // A raw call hands any answer that arrives to its callback unchecked. The probe runs beside the
 // request, so an unreachable backend reports twice: NoInternet and SomethingWentWrong.
@@ -88,6 +90,11 @@ void RESTApiService::EndUndecodable(const FailureCallback& onFailure, const std:
     qv::Log("REST answer could not be decoded: " + why);
     HideLoadingPanel();
     _InvokeFailure(onFailure, BadRequestType::Undecodable);
+}
+
+void RESTApiService::EndIncomplete(const FailureCallback& onFailure, const std::string& why) {
+    qv::Log("REST answer is malformed: " + why);
+    _InvokeFailure(onFailure, BadRequestType::SomethingWentWrong);
 }
 
 }  // namespace com::Quorvelle::RESTApi

@@ -50,6 +50,9 @@ class RESTApiService {
     static void EndWithInvalidAuth();
     // An undecodable answer: LoadingPanel hidden, failure -1.
     static void EndUndecodable(const FailureCallback& onFailure, const std::string& why);
+    // A success whose record lacks what it must carry: failure SomethingWentWrong, as for an
+    // answer without its payload.
+    static void EndIncomplete(const FailureCallback& onFailure, const std::string& why);
 };
 
 }  // namespace com::Quorvelle::RESTApi

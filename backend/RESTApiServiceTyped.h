@@ -46,6 +46,9 @@ void RESTApiService::_GetResponse(const qv::HttpResponse& request,
         case EnvelopeOutcome::Undecodable:
             EndUndecodable(onFailure, answer.error);
             return;
+        case EnvelopeOutcome::Incomplete:
+            EndIncomplete(onFailure, answer.error);
+            return;
     }
 }
 

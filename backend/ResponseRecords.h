@@ -1,7 +1,9 @@
 // The response records of the backend calls: each is the `responseMsg` object of one call's
 // answer. Field names are the JSON member names (matched without regard to case when decoding);
 // every field starts at its default (0, empty text, empty list) and keeps it when the member is
-// missing.
+// missing. A field listed with QV_JSON_REQUIRED is what the record is about (an id the game
+// keeps, a balance it shows, a status it acts on): a success answer without it is malformed and
+// changes nothing. Lists may always be absent (no entries).
 #pragma once
 
 #include <cstdint>
@@ -22,8 +24,8 @@ struct UserLoginResponse : ResponseMessage {
     std::string access_token;  // the token to send as access_token from now on
 
     static constexpr auto JsonFields() {
-        return std::tuple{QV_JSON_FIELD(UserLoginResponse, user_id),
-                          QV_JSON_FIELD(UserLoginResponse, access_token)};
+        return std::tuple{QV_JSON_REQUIRED(UserLoginResponse, user_id),
+                          QV_JSON_REQUIRED(UserLoginResponse, access_token)};
     }
 };
 
@@ -44,12 +46,12 @@ struct UserGetDetailResponse : ResponseMessage {
     std::string profile_pic;                        // URL of the stored picture, empty when none
 
     static constexpr auto JsonFields() {
-        return std::tuple{QV_JSON_FIELD(UserGetDetailResponse, userId),
+        return std::tuple{QV_JSON_REQUIRED(UserGetDetailResponse, userId),
                           QV_JSON_FIELD(UserGetDetailResponse, userName),
                           QV_JSON_FIELD(UserGetDetailResponse, currentLevel),
                           QV_JSON_FIELD(UserGetDetailResponse, difficultyLevel),
                           QV_JSON_FIELD(UserGetDetailResponse, theme),
-                          QV_JSON_FIELD(UserGetDetailResponse, totalCoin),
+                          QV_JSON_REQUIRED(UserGetDetailResponse, totalCoin),
                           QV_JSON_FIELD(UserGetDetailResponse, total_challenge_played),
                           QV_JSON_FIELD(UserGetDetailResponse, total_challenge_won),
                           QV_JSON_FIELD(UserGetDetailResponse, total_challenge_draw),
@@ -66,8 +68,8 @@ struct UserLinkAccountResponse : ResponseMessage {
     std::string accessToken;
 
     static constexpr auto JsonFields() {
-        return std::tuple{QV_JSON_FIELD(UserLinkAccountResponse, userId),
-                          QV_JSON_FIELD(UserLinkAccountResponse, accessToken)};
+        return std::tuple{QV_JSON_REQUIRED(UserLinkAccountResponse, userId),
+                          QV_JSON_REQUIRED(UserLinkAccountResponse, accessToken)};
     }
 };
 
@@ -79,7 +81,7 @@ struct FbFriend {
     std::int32_t current_level = 0;
 
     static constexpr auto JsonFields() {
-        return std::tuple{QV_JSON_FIELD(FbFriend, user_id), QV_JSON_FIELD(FbFriend, facebook_id),
+        return std::tuple{QV_JSON_REQUIRED(FbFriend, user_id), QV_JSON_FIELD(FbFriend, facebook_id),
                           QV_JSON_FIELD(FbFriend, user_name),
                           QV_JSON_FIELD(FbFriend, profile_picture),
                           QV_JSON_FIELD(FbFriend, current_level)};
@@ -105,7 +107,7 @@ struct RandomPlayerResponse : ResponseMessage {
     std::string profile_picture;
 
     static constexpr auto JsonFields() {
-        return std::tuple{QV_JSON_FIELD(RandomPlayerResponse, user_id),
+        return std::tuple{QV_JSON_REQUIRED(RandomPlayerResponse, user_id),
                           QV_JSON_FIELD(RandomPlayerResponse, user_name),
                           QV_JSON_FIELD(RandomPlayerResponse, current_level),
                           QV_JSON_FIELD(RandomPlayerResponse, total_coin),
@@ -130,7 +132,7 @@ struct UserSendChallengeResponse : ResponseMessage {
     std::int32_t challenge_time = 0;
 
     static constexpr auto JsonFields() {
-        return std::tuple{QV_JSON_FIELD(UserSendChallengeResponse, challenge_id),
+        return std::tuple{QV_JSON_REQUIRED(UserSendChallengeResponse, challenge_id),
                           QV_JSON_FIELD(UserSendChallengeResponse, coin),
                           QV_JSON_FIELD(UserSendChallengeResponse, challenge_time)};
     }
@@ -141,7 +143,7 @@ struct UserChallengeRespondResponse : ResponseMessage {
     std::int32_t challenge_id = 0;
 
     static constexpr auto JsonFields() {
-        return std::tuple{QV_JSON_FIELD(UserChallengeRespondResponse, challenge_id)};
+        return std::tuple{QV_JSON_REQUIRED(UserChallengeRespondResponse, challenge_id)};
     }
 };
 
@@ -159,16 +161,16 @@ struct UserChallengeResultResponse : ResponseMessage {
     std::int32_t status = 0;
 
     static constexpr auto JsonFields() {
-        return std::tuple{QV_JSON_FIELD(UserChallengeResultResponse, user_id),
+        return std::tuple{QV_JSON_REQUIRED(UserChallengeResultResponse, user_id),
                           QV_JSON_FIELD(UserChallengeResultResponse, user_name),
-                          QV_JSON_FIELD(UserChallengeResultResponse, friend_user_id),
+                          QV_JSON_REQUIRED(UserChallengeResultResponse, friend_user_id),
                           QV_JSON_FIELD(UserChallengeResultResponse, friend_user_name),
-                          QV_JSON_FIELD(UserChallengeResultResponse, coin),
-                          QV_JSON_FIELD(UserChallengeResultResponse, winner_user_id),
+                          QV_JSON_REQUIRED(UserChallengeResultResponse, coin),
+                          QV_JSON_REQUIRED(UserChallengeResultResponse, winner_user_id),
                           QV_JSON_FIELD(UserChallengeResultResponse, user_game_time),
                           QV_JSON_FIELD(UserChallengeResultResponse, friend_user_game_time),
                           QV_JSON_FIELD(UserChallengeResultResponse, status_message),
-                          QV_JSON_FIELD(UserChallengeResultResponse, status)};
+                          QV_JSON_REQUIRED(UserChallengeResultResponse, status)};
     }
 };
 
@@ -197,9 +199,9 @@ struct Content {
     std::string message;
 
     static constexpr auto JsonFields() {
-        return std::tuple{QV_JSON_FIELD(Content, notification_id),
-                          QV_JSON_FIELD(Content, notification_type), QV_JSON_FIELD(Content, data),
-                          QV_JSON_FIELD(Content, message)};
+        return std::tuple{QV_JSON_REQUIRED(Content, notification_id),
+                          QV_JSON_REQUIRED(Content, notification_type),
+                          QV_JSON_FIELD(Content, data), QV_JSON_FIELD(Content, message)};
     }
 };
 
@@ -210,7 +212,7 @@ struct UserGetNotificationResponse : ResponseMessage {
 
     static constexpr auto JsonFields() {
         return std::tuple{QV_JSON_FIELD(UserGetNotificationResponse, content),
-                          QV_JSON_FIELD(UserGetNotificationResponse, last_notification_id)};
+                          QV_JSON_REQUIRED(UserGetNotificationResponse, last_notification_id)};
     }
 };
 
@@ -222,8 +224,8 @@ struct UserCoinSaveResponse : ResponseMessage {
 
     static constexpr auto JsonFields() {
         return std::tuple{QV_JSON_FIELD(UserCoinSaveResponse, coin_id),
-                          QV_JSON_FIELD(UserCoinSaveResponse, total_coin),
-                          QV_JSON_FIELD(UserCoinSaveResponse, status)};
+                          QV_JSON_REQUIRED(UserCoinSaveResponse, total_coin),
+                          QV_JSON_REQUIRED(UserCoinSaveResponse, status)};
     }
 };
 
@@ -236,7 +238,7 @@ struct UserCoinUpdateResponse : ResponseMessage {
     static constexpr auto JsonFields() {
         return std::tuple{QV_JSON_FIELD(UserCoinUpdateResponse, user_id),
                           QV_JSON_FIELD(UserCoinUpdateResponse, coin),
-                          QV_JSON_FIELD(UserCoinUpdateResponse, total_coin)};
+                          QV_JSON_REQUIRED(UserCoinUpdateResponse, total_coin)};
     }
 };
 
@@ -249,8 +251,8 @@ struct TransferResponse : ResponseMessage {
     std::int32_t amount = 0;
 
     static constexpr auto JsonFields() {
-        return std::tuple{QV_JSON_FIELD(TransferResponse, status_message),
-                          QV_JSON_FIELD(TransferResponse, amount)};
+        return std::tuple{QV_JSON_REQUIRED(TransferResponse, status_message),
+                          QV_JSON_REQUIRED(TransferResponse, amount)};
     }
 };
 
@@ -263,9 +265,9 @@ struct CustomAdList {
 
     static constexpr auto JsonFields() {
         return std::tuple{
-            QV_JSON_FIELD(CustomAdList, custom_ad_id), QV_JSON_FIELD(CustomAdList, customer_id),
-            QV_JSON_FIELD(CustomAdList, ad_type), QV_JSON_FIELD(CustomAdList, website_link),
-            QV_JSON_FIELD(CustomAdList, url)};
+            QV_JSON_REQUIRED(CustomAdList, custom_ad_id), QV_JSON_FIELD(CustomAdList, customer_id),
+            QV_JSON_REQUIRED(CustomAdList, ad_type), QV_JSON_FIELD(CustomAdList, website_link),
+            QV_JSON_REQUIRED(CustomAdList, url)};
     }
 };
 
@@ -283,7 +285,7 @@ struct AdUpdateResponse : ResponseMessage {
     std::int32_t custom_ad_id = 0;
 
     static constexpr auto JsonFields() {
-        return std::tuple{QV_JSON_FIELD(AdUpdateResponse, custom_ad_id)};
+        return std::tuple{QV_JSON_REQUIRED(AdUpdateResponse, custom_ad_id)};
     }
 };
 
@@ -304,7 +306,7 @@ struct UserVersionChecker : ResponseMessage {
 
     static constexpr auto JsonFields() {
         return std::tuple{QV_JSON_FIELD(UserVersionChecker, server_time),
-                          QV_JSON_FIELD(UserVersionChecker, versions)};
+                          QV_JSON_REQUIRED(UserVersionChecker, versions)};
     }
 };
 
@@ -313,7 +315,7 @@ struct WatchAdsStatusResponse : ResponseMessage {
     std::int32_t status = 0;
 
     static constexpr auto JsonFields() {
-        return std::tuple{QV_JSON_FIELD(WatchAdsStatusResponse, status)};
+        return std::tuple{QV_JSON_REQUIRED(WatchAdsStatusResponse, status)};
     }
 };
 
@@ -325,7 +327,7 @@ struct RegionList {
 
     static constexpr auto JsonFields() {
         return std::tuple{
-            QV_JSON_FIELD(RegionList, master_region_id), QV_JSON_FIELD(RegionList, region_name),
+            QV_JSON_REQUIRED(RegionList, master_region_id), QV_JSON_FIELD(RegionList, region_name),
             QV_JSON_FIELD(RegionList, ad_found_message), QV_JSON_FIELD(RegionList, ad_found)};
     }
 };

@@ -7,6 +7,7 @@
 #include "backend/ConnectionManager.h"
 #include "backend/RestApiMethods.h"
 #include "bonus/BonusGameBtnController.h"
+#include "coins/BalanceAnswers.h"
 #include "crossword/XMLParser.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -329,18 +330,18 @@ void BonusGameManager::OnCreditFailed(int kind) {
 
 void BonusGameManager::SendCreditNow(int attempt) {
     auto alive = alive_;
+    const BalanceAnswers::Ticket sent = BalanceAnswers::Sent();
     RestApiMethods::getInstance().UserCoinUpdate(
         BONUS_GAME_COIN, score,
         [this, alive, attempt](BadRequestType kind) {
             if (!*alive || attempt != attempt_ || state_ != State::Crediting) return;
             OnCreditFailed(kind.value());
         },
-        [this, alive, attempt](const UserCoinUpdateResponse& answer) {
+        [this, alive, attempt, sent](const UserCoinUpdateResponse& answer) {
             if (!*alive || attempt != attempt_ || state_ != State::Crediting) return;
             HideLoadingPanel();
             // The backend's balance after the credit, for the boards that follow.
-            GameManager::Main().total_coins = answer.total_coin;
-            Prefs::Set(PrefKeys::finalScore, static_cast<float>(answer.total_coin));
+            BalanceAnswers::Take(sent, answer.total_coin);
             bonusGameCoinUpdateEvent().Raise();
             GoOn();
         });

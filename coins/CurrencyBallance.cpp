@@ -5,6 +5,7 @@
 
 #include "backend/ConnectionManager.h"
 #include "backend/RestApiMethods.h"
+#include "coins/BalanceAnswers.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "session/GameManager.h"
@@ -56,19 +57,20 @@ void CurrencyBallance::UpdateBalance() {
             HideLoadingPanel();
             return;
         }
+        const BalanceAnswers::Ticket sent = BalanceAnswers::Sent();
         RestApiMethods::getInstance().GetUserDetail(
             [this, alive](BadRequestType kind) {
                 HideLoadingPanel();
                 qv::Log("balance refresh failed: " + std::to_string(kind.value()));
                 if (*alive) Show(GameManager::Main().total_coins);
             },
-            [this, alive](const UserGetDetailResponse& detail) {
+            [this, alive, sent](const UserGetDetailResponse& detail) {
                 HideLoadingPanel();
                 if (!*alive) return;
                 GameManager& g = GameManager::Main();
-                g.total_coins = detail.totalCoin;
-                Show(detail.totalCoin);
-                Prefs::Set(PrefKeys::finalScore, static_cast<float>(detail.totalCoin));
+                // An answer older than one already taken shows the newer balance instead.
+                BalanceAnswers::Take(sent, detail.totalCoin);
+                Show(g.total_coins);
                 if (g.currentTopicIndex >= 0 &&
                     static_cast<size_t>(g.currentTopicIndex) < detail.topic.size())
                     g.highest_level =

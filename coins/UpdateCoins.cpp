@@ -5,6 +5,7 @@
 
 #include "backend/ConnectionManager.h"
 #include "backend/RestApiMethods.h"
+#include "coins/BalanceAnswers.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "session/GameManager.h"
@@ -37,15 +38,16 @@ void UpdateCoins::Refresh() {
             if (scoreText) scoreText->text.value = std::to_string(gm.total_coins);
             return;
         }
+        const BalanceAnswers::Ticket sent = BalanceAnswers::Sent();
         RestApiMethods::getInstance().GetUserDetail(
             [](BadRequestType kind) {
                 qv::Log("balance refresh failed: " + std::to_string(kind.value()));
             },
-            [this, alive](const UserGetDetailResponse& detail) {
+            [this, alive, sent](const UserGetDetailResponse& detail) {
                 if (!*alive) return;
-                GameManager::Main().total_coins = detail.totalCoin;
-                Prefs::Set(PrefKeys::finalScore, static_cast<float>(detail.totalCoin));
-                if (scoreText) scoreText->text.value = std::to_string(detail.totalCoin);
+                BalanceAnswers::Take(sent, detail.totalCoin);
+                if (scoreText)
+                    scoreText->text.value = std::to_string(GameManager::Main().total_coins);
             });
     });
 }

@@ -14,7 +14,9 @@
 void CheckTutorial::OnEnable() {
     const GameManager& gm = GameManager::Main();
     const bool resumingLevel = gm.previousLevelLoad || (resuming && resuming());
-    if (gm.isChallengeMode || resumingLevel || Prefs::Has(PrefKeys::TutorialPlayer)) {
+    // Back from a level that could not be played (the tutorial's own, perhaps): no tutorial now.
+    if (gm.isChallengeMode || resumingLevel || gm.returnToLevelList ||
+        Prefs::Has(PrefKeys::TutorialPlayer)) {
         node().SetActive(false);
         return;
     }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "backend/RestApiMethods.h"
+#include "coins/BalanceAnswers.h"
 #include "crossword/LineDrawer.h"
 #include "crossword/PuzzleTokens.h"
 #include "crossword/SingleCell.h"
@@ -33,6 +34,23 @@ void SetShown(qv::Node* node, bool shown) {
 
 std::string Two(int value) {
     return (value < 10 ? "0" : "") + std::to_string(value);
+}
+
+// Whether completing `level` (a level number) of the open topic in its mode is a first
+// completion, as far as the device knows without the backend: the progress of the last user
+// record, or, when there is none, the level's own completion marker.
+bool IsFirstCompletion(int level, bool memory, const std::optional<std::string>& tag) {
+    const GameManager& gm = GameManager::Main();
+    const int position = gm.TopicPosition();
+    if (position < 0) return true;
+    const size_t at = static_cast<size_t>(position);
+    if (memory) {
+        if (at >= gm.userCurrentLevelDetails.size()) return true;
+        const auto& done = gm.userCurrentLevelDetails[at].level_completed;
+        return std::find(done.begin(), done.end(), level) == done.end();
+    }
+    if (at < gm.topicType.size()) return level > gm.topicType[at].highestLevel;
+    return !tag || Prefs::Store().GetInt(*tag, 0) != 1;
 }
 
 }  // namespace
@@ -198,6 +216,7 @@ void GridManager::SendLevelReward() {
     // acts on the first report only, so an offline completion credits 250 once.
     auto answered = std::make_shared<bool>(false);
     std::weak_ptr<bool> alive = alive_;
+    const BalanceAnswers::Ticket sent = BalanceAnswers::Sent();
     RestApiMethods::getInstance().UserCoinSave(
         topic, memory ? 1 : 0, level, ROOKIE,
         [this, alive, answered, topic, level, memory](BadRequestType kind) {
@@ -205,23 +224,30 @@ void GridManager::SendLevelReward() {
             *answered = true;
             qv::Log("coin.save failed: " + std::to_string(kind.value()));
             GameManager& g = GameManager::Main();
-            Prefs::Set(PrefKeys::BadRequest, 1);
-            Prefs::Set(PrefKeys::BadRequestTopic, topic);
-            Prefs::Set(PrefKeys::BadRequestLevel, level);
-            Prefs::Set(PrefKeys::BadRequestMode, memory ? 1 : 0);
-            g.total_coins += ROOKIE;
-            Prefs::Set(PrefKeys::finalScore, static_cast<float>(g.total_coins));
+            // Without the backend's word the device judges the completion itself, and the
+            // popup says what it credited: a first completion wins 250 now (Home re-sends the
+            // reward later); a replay earns nothing, so it neither credits coins the backend
+            // will not pay nor takes the place of a first completion's reward still to send.
+            const bool first = IsFirstCompletion(level, memory, currentPuzzle.tag);
+            (memory ? g.playerChooseNewMemoryLevel : g.isPlayingNewLevel) = first;
+            if (first) {
+                Prefs::Set(PrefKeys::BadRequest, 1);
+                Prefs::Set(PrefKeys::BadRequestTopic, topic);
+                Prefs::Set(PrefKeys::BadRequestLevel, level);
+                Prefs::Set(PrefKeys::BadRequestMode, memory ? 1 : 0);
+                // The local credit is the newest news of the balance.
+                BalanceAnswers::Take(BalanceAnswers::Sent(), g.total_coins + ROOKIE);
+            }
             ShowScore(g.total_coins);
             ShowCompletePopUps();
             PlayAdsAfter2Level();
         },
-        [this, alive, answered, level, memory](const UserCoinSaveResponse& record) {
+        [this, alive, answered, level, memory, sent](const UserCoinSaveResponse& record) {
             if (*answered || alive.expired() || !*alive.lock()) return;
             *answered = true;
             GameManager& g = GameManager::Main();
-            Prefs::Set(PrefKeys::finalScore, static_cast<float>(record.total_coin));
-            g.total_coins = record.total_coin;
-            ShowScore(record.total_coin);
+            BalanceAnswers::Take(sent, record.total_coin);
+            ShowScore(g.total_coins);
             if (memory) {
                 if (record.status == 1) g.playerChooseNewMemoryLevel = true;
                 if (record.status == 2) g.playerChooseNewMemoryLevel = false;
@@ -391,15 +417,15 @@ void GridManager::ShowScore(int coins) {
 void GridManager::RefreshBalance() {
     std::weak_ptr<bool> alive = alive_;
     auto live = [alive] { return !alive.expired() && *alive.lock(); };
+    const BalanceAnswers::Ticket sent = BalanceAnswers::Sent();
     RestApiMethods::getInstance().GetUserDetail(
         [this, live](BadRequestType) {
             if (live()) ShowScore(GameManager::Main().total_coins);
         },
-        [this, live](const com::Quorvelle::RESTApi::UserGetDetailResponse& record) {
+        [this, live, sent](const com::Quorvelle::RESTApi::UserGetDetailResponse& record) {
             if (!live()) return;
-            GameManager::Main().total_coins = record.totalCoin;
-            Prefs::Set(PrefKeys::finalScore, static_cast<float>(record.totalCoin));
-            ShowScore(record.totalCoin);
+            BalanceAnswers::Take(sent, record.totalCoin);
+            ShowScore(GameManager::Main().total_coins);
         });
 }
 

@@ -11,6 +11,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "session/GameManager.h"
+#include "session/NoticePopUp.h"
 #include "session/PreferenceKeys.h"
 #include "session/Topics.h"
 #include "ui/BackButtonManager.h"
@@ -24,6 +25,27 @@ void SetShown(qv::Node* node, bool shown) {
 }
 void SetText(qv::Node* node, const std::string& text) {
     if (node) node->text.value = text;
+}
+
+// The level cannot become a board: the player is told so, and leaves for the level list (Home
+// from a challenge) instead of facing an empty board whose clock runs.
+void TellUnbuildable(int levelNumber) {
+    GameManager& gm = GameManager::Main();
+    const std::string level = "Level " + std::to_string(levelNumber);
+    const std::string topic = gm.currentIndex.empty() ? "this topic" : gm.currentIndex;
+    NoticePopUp::Notify("Cannot open " + level,
+                        level + " of " + topic + " is damaged and cannot be played.", [] {
+                            GameManager& g = GameManager::Main();
+                            g.openedPanels = false;
+                            g.isGameBegin = 1;
+                            if (g.isChallengeMode) {
+                                g.isChallengeMode = false;
+                                qv::Engine::Get().scenes().LoadScene(1);
+                                return;
+                            }
+                            g.returnToLevelList = true;
+                            qv::Engine::Get().scenes().LoadScene("library");
+                        });
 }
 
 }  // namespace
@@ -158,6 +180,7 @@ void GridManager::Start() {
         buildError = "no level " + std::to_string(loader.puzzleToLoad + 1) + " among " +
                      std::to_string(loader.puzzles.size()) + " loaded levels";
         qv::Log("board: " + buildError);
+        TellUnbuildable(loader.puzzleToLoad + 1);
         return;
     }
     SetText(levelText, "LEVEL " + std::to_string(loader.puzzleToLoad + 1));
@@ -177,6 +200,8 @@ bool GridManager::BuildBoard() {
     if (!BuildBoardLayout(currentPuzzle, IsMathsTopic(), layout, &buildError)) {
         qv::Log("board: cannot open the level: " + buildError);
         SetShown(LoadingLevels, false);
+        SetShown(lineDrawerNode, false);
+        TellUnbuildable(XMLParser::Instance().puzzleToLoad + 1);
         return false;
     }
     currentLetter = {};
@@ -186,6 +211,11 @@ bool GridManager::BuildBoard() {
         predefinedLetter[i] = layout.given[i] ? 1 : 0;
     }
     BuildTheGrid(layout);
+    if (!buildError.empty()) {  // the grid has no cells to show
+        SetShown(lineDrawerNode, false);
+        TellUnbuildable(XMLParser::Instance().puzzleToLoad + 1);
+        return false;
+    }
     built = true;
     return true;
 }
@@ -353,5 +383,7 @@ void GridManager::IsAutomicSelection() {
 }
 
 void GridManager::Update() {
+    // A level that could not become a board has no clock.
+    if (!buildError.empty()) return;
     TickClock(static_cast<float>(engine().time().deltaTime()));
 }

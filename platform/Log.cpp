@@ -43,6 +43,22 @@ void Log(std::string_view line) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
+namespace {
+bool verbose = false;
+}  // namespace
+
+void LogDetail(std::string_view line) {
+    if (Sink() || verbose) Log(line);
+}
+
+void SetVerbose(bool on) {
+    verbose = on;
+}
+
+bool Verbose() {
+    return verbose;
+}
+
 void SetLogSink(std::function<void(std::string_view)> sink) {
     Sink() = std::move(sink);
 }

@@ -10,6 +10,13 @@ namespace qv {
 // Writes one line to the current sink (stderr unless a sink is installed).
 void Log(std::string_view line);
 
+// A line of detail (every request sent, the audio back end's messages): it reaches an installed
+// sink like any line, but stderr only in a verbose run, so the terminal keeps to what matters.
+void LogDetail(std::string_view line);
+// Whether detail lines reach stderr (the programs' --verbose).
+void SetVerbose(bool verbose);
+bool Verbose();
+
 // Replaces the sink; an empty function restores stderr. Tests install a capturing sink.
 void SetLogSink(std::function<void(std::string_view)> sink);
 

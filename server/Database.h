@@ -17,15 +17,18 @@ namespace quorvelle::server {
 class DbError : public std::runtime_error {
   public:
     // `retryable`: a conflict with a concurrent transaction (serialization failure, deadlock, a
-    // unique key taken meanwhile); the whole transaction may be run again.
-    DbError(const std::string& what, int code, bool retryable = false)
-        : std::runtime_error(what), code_(code), retryable_(retryable) {}
+    // unique key taken meanwhile); the whole transaction may be run again. `damaged`: the
+    // stored data itself is damaged (SQLite: the file is no database, or a corrupt one).
+    DbError(const std::string& what, int code, bool retryable = false, bool damaged = false)
+        : std::runtime_error(what), code_(code), retryable_(retryable), damaged_(damaged) {}
     int code() const { return code_; }
     bool retryable() const { return retryable_; }
+    bool damaged() const { return damaged_; }
 
   private:
     int code_;
     bool retryable_;
+    bool damaged_;
 };
 
 // Binary data bound as a BLOB / bytea (plain strings are bound as text).

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -90,6 +92,22 @@ std::int64_t DevClock(const std::filesystem::path& file) {
     return static_cast<std::int64_t>(std::time(nullptr)) + offset;
 }
 
+// Which file is at a path: its inode, and (as an inode number is reused once a file is gone)
+// its size and time of change. All 0 when there is none.
+struct FileId {
+    std::uint64_t inode = 0, size = 0;
+    std::int64_t changed = 0;
+    bool operator==(const FileId&) const = default;
+    bool exists() const { return inode != 0; }
+};
+
+FileId IdOf(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return {static_cast<std::uint64_t>(st.st_ino), static_cast<std::uint64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
 }  // namespace
 
 ServerSizing DeploymentSizing() {
@@ -109,6 +127,13 @@ struct EmbeddedServer::Impl {
     std::unique_ptr<WorkerPool> workers;
     std::unique_ptr<HttpFrontend> http;
     bool running = false;
+    Failure failure = Failure::None;
+    std::uint64_t openInode = 0;  // the database file the server has open (held open: unique)
+    FileId copy;                  // the last copy KeepDatabaseFile wrote
+
+    std::filesystem::path ServerDir() const {
+        return (options.dataDir.empty() ? DefaultDataDir() : options.dataDir) / "server";
+    }
 
     void TearDown() {
         // The workers go first: what they still run may answer through the front end.
@@ -138,6 +163,7 @@ bool EmbeddedServer::Start(std::string* error) {
         return false;
     }
     const ServerOptions& o = s.options;
+    s.failure = Failure::Other;  // until it serves
     std::string host;
     int port = 0;
     if (!SplitListen(o.listen, &host, &port)) {
@@ -165,8 +191,7 @@ bool EmbeddedServer::Start(std::string* error) {
         context->options = o;
         if (!o.devClockFile.empty() && !o.clock)
             context->options.clock = [file = o.devClockFile] { return DevClock(file); };
-        const auto dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
-        context->dataDir = dataDir / "server";
+        context->dataDir = s.ServerDir();
         context->picturesDir = context->dataDir / "pictures";  // earlier servers' pictures
         std::filesystem::create_directories(context->dataDir);
 
@@ -181,7 +206,18 @@ bool EmbeddedServer::Start(std::string* error) {
             static_cast<std::size_t>(std::max(sizing.dbConnections, workers + eventThreads + 1));
         store.cacheKiB = sizing.dbCacheKiB;
         store.walCheckpointBytes = o.walCheckpointBytes;
-        context->db = OpenStore(store);
+        try {
+            context->db = OpenStore(store);
+            if (o.database.empty()) s.openInode = IdOf(store.sqliteFile).inode;
+        } catch (const DbError& e) {
+            if (!e.damaged()) throw;
+            s.failure = Failure::DamagedDatabase;
+            *error =
+                "the database " +
+                (o.database.empty() ? store.sqliteFile.string() : MaskDatabaseUrl(o.database)) +
+                " is damaged (" + e.what() + ")";
+            return false;
+        }
         ImportPictureFiles(*context->db, context->picturesDir);
         s.workers = std::make_unique<WorkerPool>(workers);
 
@@ -230,6 +266,7 @@ bool EmbeddedServer::Start(std::string* error) {
 
     s.http->Start();
     s.running = true;
+    s.failure = Failure::None;
     if (o.accessLog)
         LogLine("quorvelle-server listening on " + s.http->baseUrl() + ", data folder " +
                 s.context->dataDir.parent_path().string() + ", database " +
@@ -248,6 +285,35 @@ void EmbeddedServer::Stop() {
     s.running = false;
     if (s.options.accessLog) LogLine("quorvelle-server stopped");
     FlushLog();
+}
+
+EmbeddedServer::Failure EmbeddedServer::failure() const {
+    return impl_->failure;
+}
+
+std::filesystem::path EmbeddedServer::DatabaseFile() const {
+    if (!impl_->options.database.empty()) return {};
+    return impl_->ServerDir() / "quorvelle.sqlite";
+}
+
+bool EmbeddedServer::KeepDatabaseFile(std::string* error) {
+    Impl& s = *impl_;
+    const std::filesystem::path file = DatabaseFile();
+    if (!s.running || file.empty()) return false;  // a PostgreSQL store is not in the folder
+    const FileId there = IdOf(file);
+    if (there.exists() && (there.inode == s.openInode || !(there == s.copy))) return false;
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    if (there.exists()) std::filesystem::remove(file, ec);  // this call's own earlier copy
+    try {
+        auto db = s.context->db->Acquire();
+        db->Prepare("VACUUM INTO ?1").BindAll(file.string()).Run();
+    } catch (const DbError& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+    s.copy = IdOf(file);
+    return true;
 }
 
 int EmbeddedServer::Port() const {

@@ -77,6 +77,21 @@ class EmbeddedServer {
     int Port() const;                // the bound port (after Start)
     std::string BaseUrl() const;     // "http://127.0.0.1:PORT" (https when TLS is set)
 
+    // Why the last Start() failed. DamagedDatabase: the store's data is there but damaged
+    // (SQLite: the file is no database at all, or a corrupt one); the server leaves it as it
+    // is, and what to do with it is the caller's choice.
+    enum class Failure { None, DamagedDatabase, Other };
+    Failure failure() const;
+    // The SQLite database file of this server's data folder (whether or not it exists yet);
+    // empty when the store is PostgreSQL.
+    std::filesystem::path DatabaseFile() const;
+
+    // When the database file is no longer the one the running server has open (its data folder
+    // was removed), writes a copy of the live database there so that what it holds outlives the
+    // run; a copy this call wrote before is replaced, any other file is left alone. The server
+    // goes on with the database it has open. True when a copy was written.
+    bool KeepDatabaseFile(std::string* error);
+
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -4,10 +4,16 @@
 namespace quorvelle::server {
 namespace {
 
+// SQLite's word for a file that is there but is no sound database.
+bool IsDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
 [[noreturn]] void Fail(sqlite3* db, int rc, const char* what) {
     const int primary = rc & 0xff;
     throw DbError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)), rc,
-                  primary == SQLITE_BUSY || primary == SQLITE_LOCKED);
+                  primary == SQLITE_BUSY || primary == SQLITE_LOCKED, IsDamage(rc));
 }
 
 }  // namespace
@@ -80,10 +86,17 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& file) {
         throw DbError("cannot open database " + file.string() + ": " + message, rc);
     }
     sqlite3_busy_timeout(db_, 5000);
-    Exec("PRAGMA journal_mode=WAL");
-    Exec("PRAGMA synchronous=NORMAL");
-    Exec("PRAGMA foreign_keys=ON");
-    Exec("PRAGMA temp_store=MEMORY");
+    try {
+        // The first statement reads the file: one that is no database fails here.
+        Exec("PRAGMA journal_mode=WAL");
+        Exec("PRAGMA synchronous=NORMAL");
+        Exec("PRAGMA foreign_keys=ON");
+        Exec("PRAGMA temp_store=MEMORY");
+    } catch (...) {
+        sqlite3_close(db_);  // a constructor that throws runs no destructor
+        db_ = nullptr;
+        throw;
+    }
 }
 
 SqliteDatabase::~SqliteDatabase() {
@@ -109,7 +122,7 @@ void SqliteDatabase::Exec(const char* sql) {
     if (rc != SQLITE_OK) {
         std::string message = error ? error : sqlite3_errstr(rc);
         sqlite3_free(error);
-        throw DbError(std::string("exec: ") + message, rc);
+        throw DbError(std::string("exec: ") + message, rc, false, IsDamage(rc));
     }
 }
 

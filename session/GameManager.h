@@ -57,6 +57,9 @@ class GameManager {
     bool adsAfterTwoLevels = false;       // the video under way follows every second level
     bool ChooseRandomChallenger = false;  // the challenge being set up is against a random player
     bool playerChooseNewMemoryLevel = false;  // the memory-mode level just completed was new
+    // The library opens the level list of `topicId` when it starts (back from a level that
+    // could not be played).
+    bool returnToLevelList = false;
 
     // The topic position held in `topicId` (which stores a position despite its enum type).
     int TopicPosition() const { return static_cast<int>(topicId); }

@@ -3,6 +3,7 @@
 
 #include "accounts/ProfilePictureController.h"
 #include "backend/RestApiMethods.h"
+#include "coins/BalanceAnswers.h"
 #include "coins/CurrencyBallance.h"
 #include "coins/CurrencyController.h"
 #include "coins/PurchaseController.h"
@@ -161,6 +162,7 @@ void HomePanel::RetryLevelReward() {
     // The reward is re-sent in the mode it was earned in.
     const int mode = Prefs::Get(PrefKeys::BadRequestMode) == 1 ? 1 : 0;
     auto settled = std::make_shared<bool>(false);
+    const BalanceAnswers::Ticket sent = BalanceAnswers::Sent();
     RestApiMethods::getInstance().UserCoinSave(
         topic, mode, level, kLevelReward,
         [settled](BadRequestType kind) {
@@ -169,12 +171,16 @@ void HomePanel::RetryLevelReward() {
             qv::Log("reward retry failed: " + std::to_string(kind.value()));
             Prefs::Set(PrefKeys::BadRequest, 1);
         },
-        [settled](const UserCoinSaveResponse& record) {
+        [settled, sent](const UserCoinSaveResponse& record) {
             if (*settled) return;
             *settled = true;
             // The backend now has the reward (a repeat is not paid twice): no further retries.
             Prefs::Set(PrefKeys::BadRequest, 0);
-            CurrencyController::onConfirmBalance().Raise(record.total_coin);
+            if (BalanceAnswers::Take(sent, record.total_coin))
+                CurrencyController::onConfirmBalance().Raise(record.total_coin);
+            // A balance read sent beside this request may have been answered from before the
+            // credit; the labels read it again now that the credit is in.
+            if (record.status == 1) CurrencyController::CreditBalance(0);
         });
 }
 

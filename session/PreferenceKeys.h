@@ -36,6 +36,9 @@ inline constexpr StringKey guestUser{"guestUser", ""};  // "Guest" while a guest
 inline constexpr IntKey isFacebookLoggedIn{"isFacebookLoggedIn", 0};
 inline constexpr StringKey FCMToken{"FCMToken", ""};        // push registration token
 inline constexpr StringKey gameVersion{"gameVersion", ""};  // last version the backend reported
+// The name the embedded backend's damaged database was kept under when a fresh one replaced it
+// (and the local account with it); present until the player has been told.
+inline constexpr StringKey LocalAccountReset{"LocalAccountReset", ""};
 
 // --- coins and rewards
 inline constexpr FloatKey finalScore{"finalScore", 0.0f};     // the balance; readers truncate

@@ -2,6 +2,7 @@
 #include "session/PuzzleLibrary.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +12,7 @@
 #include "platform/Node.h"
 #include "session/AudioManager.h"
 #include "session/GameManager.h"
+#include "session/NoticePopUp.h"
 #include "session/PreferenceKeys.h"
 #include "session/Topics.h"
 #include "ui/LoadingPanel.h"
@@ -52,6 +54,15 @@ void PuzzleLibrary::Start() {
     if (!HasScreen()) return;
     BuildMagazines();
     RequestMemoryLevels();
+    GameManager& gm = GameManager::Main();
+    if (gm.returnToLevelList) {
+        // Back from a level that could not be played: its topic's levels, to choose another.
+        gm.returnToLevelList = false;
+        if (Topics::IsValidPosition(gm.TopicPosition())) {
+            ShowLoadingPanel();
+            RequestTopic(gm.TopicPosition());
+        }
+    }
 }
 
 void PuzzleLibrary::OnEnable() {
@@ -108,6 +119,16 @@ bool Fail(std::string* error, const std::string& why) {
 }
 }  // namespace
 
+void PuzzleLibrary::TellUnopenable(const std::string& file, const std::string& problem) {
+    // The topic is named by its file (any scene's hand-over may load one).
+    const std::string name = std::filesystem::path(file).filename().string();
+    std::string topic = "this topic";
+    for (int i = 0; i < Topics::kCount; ++i)
+        if (Topics::kPuzzleFiles[static_cast<size_t>(i)] == name)
+            topic = std::string(Topics::DisplayName(i));
+    NoticePopUp::Notify("Cannot open " + topic, problem);
+}
+
 bool PuzzleLibrary::LoadTopicFile(int position, std::string* error) {
     const std::string file = DataFile(position);
     if (file.empty()) return Fail(error, "no topic at position " + std::to_string(position));
@@ -119,11 +140,23 @@ bool PuzzleLibrary::LoadPuzzleFile(const std::string& file, std::string* error) 
     // Every parse starts from an empty list, so that a level index names a record of this file
     // and the level count is this file's (paths back to Home may keep the previous topic's list).
     loader.puzzles.clear();
-    if (!ReadText(file, loader.xmlFile)) return Fail(error, "cannot read " + file);
+    const std::string shown = "Its puzzle file, " + std::filesystem::path(file).filename().string();
+    if (!ReadText(file, loader.xmlFile)) {
+        std::error_code ec;
+        TellUnopenable(file, shown + (std::filesystem::exists(file, ec)
+                                          ? ", cannot be read."
+                                          : ", is missing from the game's content."));
+        return Fail(error, "cannot read " + file);
+    }
     std::string why;
     if (!loader.BreakdownXML(&why)) {
         loader.puzzles.clear();  // half a file is no topic to open
+        TellUnopenable(file, shown + ", is damaged and cannot be read.");
         return Fail(error, file + ": " + why);
+    }
+    if (loader.puzzles.empty()) {
+        TellUnopenable(file, shown + ", holds no levels.");
+        return Fail(error, file + " holds no levels");
     }
     return true;
 }
@@ -131,8 +164,11 @@ bool PuzzleLibrary::LoadPuzzleFile(const std::string& file, std::string* error) 
 bool PuzzleLibrary::PrepareLevel(int position, int index, std::string* error) {
     if (!LoadTopicFile(position, error)) return false;
     XMLParser& loader = XMLParser::Instance();
-    if (index < 0 || static_cast<size_t>(index) >= loader.puzzles.size())
+    if (index < 0 || static_cast<size_t>(index) >= loader.puzzles.size()) {
+        TellUnopenable(DataFile(position),
+                       "Level " + std::to_string(index + 1) + " is not in its puzzle file.");
         return Fail(error, DataFile(position) + " has no level " + std::to_string(index + 1));
+    }
     loader.puzzleToLoad = index;
     return true;
 }

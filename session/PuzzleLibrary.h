@@ -69,8 +69,8 @@ class PuzzleLibrary : public qv::Component {
     qv::Node* progressText = nullptr;           // "N of M completed" under the topic banner
 
     // --- hand-overs. Each loads the topic's file into the loader, sets the level to open and
-    // loads "InGame"; false (nothing loaded, the reason logged) when the file cannot be read or
-    // parsed or holds no such level.
+    // loads "InGame"; false (nothing loaded, the reason logged and told in the scene's notice)
+    // when the file cannot be read or parsed or holds no such level.
     bool OnLoadNextPuzzle();         // topicId, player_chose_level + 1, normal mode
     bool RestartLevel();             // topicId, player_chose_level, mode unchanged
     bool OnLoadMemoryPuzzle();       // topicId, player_chose_level, memory mode
@@ -83,9 +83,12 @@ class PuzzleLibrary : public qv::Component {
     // challenge: ChallengeID 0 and challenge mode off.
     static void OrdinaryPlay();
 
-    // Loads topic `position`'s file into the loader, clearing what it held first.
+    // Loads topic `position`'s file into the loader, clearing what it held first. A file that is
+    // missing, unreadable, damaged or without levels is refused and the player told which topic
+    // could not be opened.
     bool LoadTopicFile(int position, std::string* error = nullptr);
-    // Loads the puzzle file at `file` into the loader the same way (any scene's hand-over).
+    // Loads the puzzle file at `file` into the loader the same way, telling the player likewise
+    // (any scene's hand-over).
     static bool LoadPuzzleFile(const std::string& file, std::string* error = nullptr);
     // LoadTopicFile, then checks that the file has level `index` and makes it the one to open.
     bool PrepareLevel(int position, int index, std::string* error = nullptr);
@@ -96,6 +99,8 @@ class PuzzleLibrary : public qv::Component {
     // A topic card was tapped: the user record is read, then the level list (or, in challenge
     // mode, the challenge pick) follows.
     void OnMagazineSelected(MagazineUnit& card);
+    // Reads the user record (the loading panel is up), then opens topic `position`.
+    void RequestTopic(int position);
     // The record arrived: open topic `position` (level list or challenge pick).
     void OpenMagazine(int position);
     // Empties the level list and builds one button per puzzle of topic `position`.
@@ -126,6 +131,9 @@ class PuzzleLibrary : public qv::Component {
     void OnDestroy() override;
 
   private:
+    // Tells the player, in the scene's notice, that the topic of puzzle file `file` cannot be
+    // opened and why.
+    static void TellUnopenable(const std::string& file, const std::string& problem);
     bool HandOver(int position, int index);
     void ClearCurrentMagazine();
     void BuildMagazines();       // names and fills the topic cards (library scene start)

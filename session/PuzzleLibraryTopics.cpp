@@ -60,15 +60,20 @@ void PuzzleLibrary::OnMagazineSelected(MagazineUnit& card) {
         HideLoadingPanel();
         return;
     }
+    RequestTopic(position);
+}
+
+void PuzzleLibrary::RequestTopic(int position) {
     auto alive = alive_;
+    const BalanceAnswers::Ticket sent = BalanceAnswers::Sent();
     RestApiMethods::getInstance().GetUserDetail(
         [](BadRequestType kind) {
             // The loading panel's own time limit then offers the no-internet popup.
             qv::Log("library: the user record could not be read: " + std::to_string(kind.value()));
         },
-        [this, alive, position](const UserGetDetailResponse& detail) {
+        [this, alive, position, sent](const UserGetDetailResponse& detail) {
             if (!*alive) return;
-            UserSession::ApplyUserDetail(detail);
+            UserSession::ApplyUserDetail(detail, sent);
             GameManager& g = GameManager::Main();
             g.currentTopicIndex = position;
             g.topicId = static_cast<TopicId>(position);

@@ -12,6 +12,7 @@
 #include "app/AppOptions.h"
 #include "app/Application.h"
 #include "app/desktop/DesktopAutoplay.h"
+#include "platform/Log.h"
 #include "platform/desktop/FfmpegVideoPlayer.h"
 #include "platform/desktop/SdlAudio.h"
 #include "platform/desktop/SdlClipboardShare.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
         std::cout << AppUsage(false);
         return 0;
     }
+    qv::SetVerbose(options.verbose);  // before the audio device opens and talks
     if (!HaveDisplay()) {
         std::cerr << "quorvelle: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
                      "the game needs a desktop session. For a headless run use quorvelle-sim.\n";

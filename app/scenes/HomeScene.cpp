@@ -36,6 +36,7 @@
 #include "session/HomeController.h"
 #include "session/HomePanel.h"
 #include "session/LoadingScene.h"
+#include "session/NoticePopUp.h"
 #include "session/PreviousSelectionScreen.h"
 #include "session/SettingsScreen.h"
 #include "session/StartScript.h"
@@ -173,9 +174,14 @@ void BuildHomeScene(qv::Node& root) {
     home.panel->resumePanel = &resume.node();
     qv::Node& exitPanel = BuildExitPanel(popups, controller);
     common.back->SetPanel(Type::onexit, &exitPanel);
+    NoticePopUp& notice = BuildNoticePopUp(popups, common);
     // The resume panel, the social-login question and the share panel close by the same entry;
-    // only one of them can be open at a time.
-    common.back->SetAction(Type::confirmationPop, [&resume, &social, &share] {
+    // only one of them can be open at a time. A notice lies above them and closes first.
+    common.back->SetAction(Type::confirmationPop, [&resume, &social, &share, &notice] {
+        if (notice.IsScreenEnabled()) {
+            notice.Close();
+            return;
+        }
         if (auto* back = BackButtonManager::Instance()) back->RemoveScreen(Type::confirmationPop);
         if (resume.node().activeSelf()) resume.node().SetActive(false);
         if (social.IsScreenEnabled()) social.Deactivate();

@@ -19,6 +19,7 @@
 #include "crossword/PuzzleScreen.h"
 #include "platform/Input.h"
 #include "session/GameManager.h"
+#include "session/NoticePopUp.h"
 #include "session/PuzzleLibrary.h"
 #include "session/ThemeController.h"
 #include "ui/CommonScreens.h"
@@ -97,5 +98,6 @@ void BuildInGameScene(qv::Node& root) {
     root.Add("ThemeController").AddComponent<ThemeController>().frontImage = &foreground;
     RaiseChallengeInbox(BuildChallengeInbox(*common.overlay, common));
     BuildHandleAuth(*common.overlay, common);
+    BuildNoticePopUp(*common.overlay, common);
     RaiseOverlay(common);
 }

@@ -23,6 +23,7 @@
 #include "session/IndicationMarks.h"
 #include "session/MagazineUnit.h"
 #include "session/MagazinesManager.h"
+#include "session/NoticePopUp.h"
 #include "session/PreferenceKeys.h"
 #include "session/PuzzleLibrary.h"
 #include "session/PuzzleScreenManger.h"
@@ -283,6 +284,7 @@ void BuildLibraryScene(qv::Node& root) {
     BuildSearching(*common.overlay, common, library);
     RaiseChallengeInbox(BuildChallengeInbox(*common.overlay, common));
     BuildHandleAuth(*common.overlay, common);
+    BuildNoticePopUp(*common.overlay, common);
 
     PuzzleLibrary* lib = &library;
     common.back->SetAction(Type::magazine, [lib] { lib->OnMagazineBackKey(); });

@@ -24,12 +24,16 @@
 //   await NAME [S]                 run frames at the pace of real time, the HTTP client answering
 //                                  in between, until NAME is active (at most S real seconds,
 //                                  default 10); fails when it is not
+//   expect-file PATH               a file PATH (relative to the data folder) exists
+//   remove-data-folder             the data folder is deleted while the game runs (as a player
+//                                  might, from a file manager)
 //   quit                           the application quits
 #include "app/sim/ScenarioRunner.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
@@ -489,6 +493,20 @@ bool ScenarioRunner::Execute(std::string_view rawLine) {
         if (!needs(1) || (w.size() > 2 && (!ParseNumber(w[2], &s) || s < 0)))
             return Fail("await: expected NAME [seconds]");
         return Await(w[1], s);
+    }
+    if (cmd == "expect-file") {
+        if (!needs(1)) return false;
+        const std::filesystem::path file = app_.dataDir() / RestOf(line, 1);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec))
+            return Fail("expect-file: " + file.string() + " is not there");
+        return true;
+    }
+    if (cmd == "remove-data-folder") {
+        std::error_code ec;
+        std::filesystem::remove_all(app_.dataDir(), ec);
+        if (ec) return Fail("remove-data-folder: " + ec.message());
+        return true;
     }
     if (cmd == "screenshot") return needs(1) && Screenshot(RestOf(line, 1));
     if (cmd == "ad-network") return AdNetwork({w.begin() + 1, w.end()});

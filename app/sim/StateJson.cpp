@@ -92,6 +92,7 @@ nlohmann::json GameManagerToJson(const GameManager& gm) {
         {"returnToSettings", gm.returnToSettings},
         {"returnToChallenge", gm.returnToChallenge},
         {"returnToMainChallenge", gm.returnToMainChallenge},
+        {"returnToLevelList", gm.returnToLevelList},
         {"adsForHints", gm.adsForHints},
         {"adsAfterTwoLevels", gm.adsAfterTwoLevels},
         {"ChooseRandomChallenger", gm.ChooseRandomChallenger},

@@ -30,6 +30,13 @@ std::string FileDeviceInfo::UniqueIdentifier() {
     return id_;
 }
 
+void FileDeviceInfo::KeepOnDisk() {
+    std::error_code ec;
+    if (id_.empty() || std::filesystem::exists(path_, ec)) return;
+    std::filesystem::create_directories(path_.parent_path(), ec);
+    std::ofstream(path_) << id_ << '\n';
+}
+
 JsonLinesAnalytics::JsonLinesAnalytics(const std::filesystem::path& dataDir)
     : out_(dataDir / "analytics.jsonl", std::ios::app) {}
 

@@ -16,6 +16,9 @@ class FileDeviceInfo final : public DeviceInfo {
     explicit FileDeviceInfo(std::filesystem::path dataDir)
         : path_(std::move(dataDir) / "device-id") {}
     std::string UniqueIdentifier() override;
+    // Writes the identifier to its file again if the file is gone (the data folder was removed
+    // while the game runs), so the next run is the same installation.
+    void KeepOnDisk();
 
   private:
     std::filesystem::path path_;

@@ -5,12 +5,14 @@
 #include <SDL2/SDL_mixer.h>
 
 #include "platform/Log.h"
+#include "platform/desktop/AudioBackendLog.h"
 
 namespace qv {
 
 SdlAudio::SdlAudio(std::filesystem::path soundsDir, bool openDevice)
     : soundsDir_(std::move(soundsDir)) {
     if (!openDevice) return;
+    RouteAudioBackendMessages();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log(std::string("no audio: ") + SDL_GetError() + "; the game plays silently");
         return;

@@ -36,6 +36,12 @@ void CreateProtected(const std::filesystem::path& path) {
     ::chmod(path.c_str(), 0600);
 }
 
+// The inode of the file at `path`, or 0 when there is none.
+unsigned long long InodeOf(const std::filesystem::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<unsigned long long>(st.st_ino) : 0;
+}
+
 void MoveAside(const std::filesystem::path& path) {
     std::error_code ec;
     auto aside = path;
@@ -58,6 +64,7 @@ SqlitePreferences::SqlitePreferences(const std::filesystem::path& folder,
     std::filesystem::create_directories(folder, ec);
     main_.path = folder / "preferences.db";
     protected_.path = folder / "credentials.db";
+    protected_.protectedFile = true;
     Open(main_, false);
     Open(protected_, true);
 }
@@ -132,6 +139,7 @@ bool SqlitePreferences::TryOpen(Store& store, bool protectedFile, std::string* e
         return false;
     }
     if (protectedFile) ::chmod(store.path.c_str(), 0600);
+    store.inode = InodeOf(store.path);
     return true;
 }
 
@@ -210,9 +218,38 @@ void SqlitePreferences::DeleteAll() {
 }
 
 void SqlitePreferences::Save() {
+    RemakeIfRemoved(main_);
+    RemakeIfRemoved(protected_);
     SaveStore(main_);
     SaveStore(protected_);
     hasUnsaved_ = false;
+}
+
+void SqlitePreferences::RemakeIfRemoved(Store& store) {
+    if (!store.db || InodeOf(store.path) == store.inode) return;
+    // Writes to the open file would go to one no longer in the folder, and be lost at exit.
+    Close(store);
+    std::error_code ec;
+    std::filesystem::create_directories(store.path.parent_path(), ec);
+    PreferenceValues kept = std::move(store.values);
+    store.values.Clear();
+    std::string error;
+    const bool reopened = TryOpen(store, store.protectedFile, &error);
+    store.values = std::move(kept);  // what the game holds wins over whatever the file had
+    if (!reopened) {
+        problems_.push_back("preferences: " + store.path.string() +
+                            " was removed and cannot be made again (" + error +
+                            "); values live in memory only");
+        Log(problems_.back());
+        Close(store);
+        return;
+    }
+    for (const auto& [key, value] : store.values.all())
+        store.dirty.insert(key);
+    store.cleared = true;
+    ++filesRemade_;
+    Log("preferences: " + store.path.string() + " was removed while the game ran; it was made " +
+        "again with every value");
 }
 
 void SqlitePreferences::FlushIfDue() {

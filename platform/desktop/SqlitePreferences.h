@@ -4,7 +4,8 @@
 // by Save(), and by FlushIfDue() at most a second after the first unsaved change. WAL mode keeps
 // the file readable if the process dies at any moment: a crash loses only what was not yet saved.
 // Credential keys live in a second file with mode 0600. A store file that cannot be read is
-// reported, moved aside and replaced by an empty one.
+// reported, moved aside and replaced by an empty one. A store file removed while the game runs
+// (its folder deleted) is made again, with every value, at the next save.
 #pragma once
 
 #include <chrono>
@@ -41,6 +42,8 @@ class SqlitePreferences final : public Preferences {
 
     // Saves when the oldest unsaved change is at least a second old (called once per frame).
     void FlushIfDue();
+    // How many times a save found a store file gone and made it again.
+    int filesRemade() const { return filesRemade_; }
 
     // Problems met while opening (an unreadable file that was replaced), for the log and tests.
     const std::vector<std::string>& problems() const { return problems_; }
@@ -48,7 +51,9 @@ class SqlitePreferences final : public Preferences {
   private:
     struct Store {
         std::filesystem::path path;
+        bool protectedFile = false;
         sqlite3* db = nullptr;
+        unsigned long long inode = 0;  // of the file `db` has open
         PreferenceValues values;
         std::set<std::string, std::less<>> dirty;  // keys set or deleted since the last save
         bool cleared = false;                      // DeleteAll since the last save
@@ -57,6 +62,9 @@ class SqlitePreferences final : public Preferences {
     bool TryOpen(Store& store, bool protectedFile, std::string* error);
     void Close(Store& store);
     void SaveStore(Store& store);
+    // The file `store` was opened on is no longer at its path: makes it again there and marks
+    // every value to be written.
+    void RemakeIfRemoved(Store& store);
     Store& StoreFor(std::string_view key);
     const Store& StoreFor(std::string_view key) const;
     void Changed(Store& store, std::string_view key);
@@ -65,6 +73,7 @@ class SqlitePreferences final : public Preferences {
     Store main_;
     Store protected_;
     std::vector<std::string> problems_;
+    int filesRemade_ = 0;
     bool hasUnsaved_ = false;
     std::chrono::steady_clock::time_point firstUnsaved_;
 };

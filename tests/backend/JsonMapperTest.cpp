@@ -123,8 +123,14 @@ TEST(JsonMapperTest, TheEnvelopeOutcomes) {
         int code;
     };
     const std::vector<Case> cases = {
-        {R"({"responseCode":1,"responseMsg":{"user_id":3}})", EnvelopeOutcome::Success, 1},
-        {R"({"responseCode":1,"responseMsg":{}})", EnvelopeOutcome::Success, 1},
+        {R"({"responseCode":1,"responseMsg":{"user_id":3,"access_token":"t"}})",
+         EnvelopeOutcome::Success, 1},
+        {R"({"responseCode":1,"responseMsg":{}})", EnvelopeOutcome::Incomplete, 1},
+        {R"({"responseCode":1,"responseMsg":{"user_id":3}})", EnvelopeOutcome::Incomplete, 1},
+        {R"({"responseCode":1,"responseMsg":{"user_id":3,"access_token":null}})",
+         EnvelopeOutcome::Incomplete, 1},
+        {R"({"responseCode":1,"RESPONSEMSG":{"USER_ID":3,"Access_Token":"t"}})",
+         EnvelopeOutcome::Success, 1},
         {R"({"responseCode":250,"responseMsg":{}})", EnvelopeOutcome::ServerCode, 250},
         {R"({"responseCode":0,"responseMsg":{}})", EnvelopeOutcome::ServerCode, 0},
         {R"({"responseMsg":{}})", EnvelopeOutcome::ServerCode, 0},
@@ -146,9 +152,69 @@ TEST(JsonMapperTest, TheEnvelopeOutcomes) {
         EXPECT_EQ(d.outcome, c.outcome);
         EXPECT_EQ(d.code, c.code);
     }
-    EXPECT_EQ(DecodeEnvelope<UserLoginResponse>(R"({"responseCode":1,"responseMsg":{"user_id":3}})")
+    EXPECT_EQ(DecodeEnvelope<UserLoginResponse>(
+                  R"({"responseCode":1,"responseMsg":{"user_id":3,"access_token":"t"}})")
                   .record.user_id,
               3);
+}
+
+// What each record must carry, and what it may lack: a success without a required member is
+// Incomplete and names the member; the same payload under an error code is still that code.
+template <class T>
+std::string Missing(const std::string& payload) {
+    const auto d = DecodeEnvelope<T>(R"({"responseCode":1,"responseMsg":)" + payload + "}");
+    if (d.outcome == EnvelopeOutcome::Success) return "";
+    if (d.outcome != EnvelopeOutcome::Incomplete) return "not incomplete: " + d.error;
+    return d.error;
+}
+
+TEST(JsonMapperTest, ASuccessRecordMustCarryWhatItIsAbout) {
+    auto lacks = [](const std::string& member) {
+        return "the answer's record lacks \"" + member + "\"";
+    };
+    // user.login: the id and token the game keeps.
+    EXPECT_EQ(Missing<UserLoginResponse>(R"({"user_id":4,"access_token":"t"})"), "");
+    EXPECT_EQ(Missing<UserLoginResponse>(R"({"access_token":"t"})"), lacks("user_id"));
+    // user.getDetail: the id and the balance; names, levels, lists and the picture may be absent.
+    EXPECT_EQ(Missing<UserGetDetailResponse>(R"({"userId":4,"totalCoin":0})"), "");
+    EXPECT_EQ(Missing<UserGetDetailResponse>(R"({"userId":4})"), lacks("totalCoin"));
+    EXPECT_EQ(Missing<UserGetDetailResponse>(R"({"totalCoin":10,"userName":"A"})"),
+              lacks("userId"));
+    // ...but a topic entry that is there must say which topic and how far.
+    EXPECT_EQ(
+        Missing<UserGetDetailResponse>(
+            R"({"userId":4,"totalCoin":0,"topic":[{"topicId":1,"highestLevel":2},{"topicId":2}]})"),
+        lacks("topic[1].highestLevel"));
+    EXPECT_EQ(Missing<UserGetDetailResponse>(
+                  R"({"userId":4,"totalCoin":0,"memoryModeTopics":[{"highestLevel":2}]})"),
+              lacks("memoryModeTopics[0].topicId"));
+    // coin.save: the balance and the status the completion acts on; the coin id may be absent.
+    EXPECT_EQ(Missing<UserCoinSaveResponse>(R"({"total_coin":1250,"status":1})"), "");
+    EXPECT_EQ(Missing<UserCoinSaveResponse>(R"({"coin_id":9,"status":1})"), lacks("total_coin"));
+    EXPECT_EQ(Missing<UserCoinSaveResponse>(R"({"total_coin":1250})"), lacks("status"));
+    // coin.update and dailyReward.get: the balance after the change.
+    EXPECT_EQ(Missing<UserCoinUpdateResponse>(R"({"total_coin":1025})"), "");
+    EXPECT_EQ(Missing<UserDailyRewardResponse>(R"({"user_id":4,"coin":250})"), lacks("total_coin"));
+    // Nested rows: a friend, a notification, an ad.
+    EXPECT_EQ(Missing<UserGetFriendListResponse>(R"({})"), "");  // no friends
+    EXPECT_EQ(Missing<UserGetFriendListResponse>(R"({"fb_friends":[{"user_name":"B"}]})"),
+              lacks("fb_friends[0].user_id"));
+    EXPECT_EQ(Missing<UserGetNotificationResponse>(
+                  R"({"last_notification_id":3,"content":[{"notification_id":3}]})"),
+              lacks("content[0].notification_type"));
+    EXPECT_EQ(Missing<UserGetNotificationResponse>(R"({"content":[]})"),
+              lacks("last_notification_id"));
+    EXPECT_EQ(Missing<CustomAdResponse>(R"({"custom_ad_list":[{"custom_ad_id":1,"ad_type":1}]})"),
+              lacks("custom_ad_list[0].url"));
+    EXPECT_EQ(Missing<UserVersionChecker>(R"({"server_time":"now"})"), lacks("versions"));
+    EXPECT_EQ(Missing<UserChallengeResultResponse>(
+                  R"({"user_id":1,"friend_user_id":2,"coin":200,"status":3})"),
+              lacks("winner_user_id"));
+    // An error answer carries no record to judge: its code passes through.
+    const auto refused =
+        DecodeEnvelope<UserCoinSaveResponse>(R"({"responseCode":250,"responseMsg":{}})");
+    EXPECT_EQ(refused.outcome, EnvelopeOutcome::ServerCode);
+    EXPECT_EQ(refused.code, 250);
 }
 
 TEST(JsonMapperTest, ResponseObjKeepsThePayloadAsText) {

@@ -119,15 +119,22 @@ TEST_F(TransportTest, TypedAnswersReachTheCallerAsTheTableSays) {
     }
 }
 
-TEST_F(TransportTest, SuccessWithAnEmptyPayloadGivesARecordAtItsDefaults) {
+TEST_F(TransportTest, SuccessWithoutTheFieldsOfItsRecordIsAMalformedAnswer) {
+    // Taken as a success, this record's defaults would read as user 0 with no coins.
     server.AnswerApi(200, R"({"responseCode":1,"responseMsg":{},"responseInfo":"ok"})");
+    CallTyped();
+    EXPECT_EQ(failures, std::vector<int>{12});
+    EXPECT_TRUE(successes.empty());
+    EXPECT_TRUE(Shown("LoadingPanel"));  // as for a missing payload, the caller hides it
+    // A record with what it must carry is a success, whatever else it lacks.
+    failures.clear();
+    server.AnswerApi(200, R"({"responseCode":1,"responseMsg":{"userId":3,"totalCoin":0}})");
     CallTyped();
     EXPECT_TRUE(failures.empty());
     ASSERT_EQ(successes.size(), 1u);
-    EXPECT_EQ(detail.userId, 0);
+    EXPECT_EQ(detail.userId, 3);
     EXPECT_EQ(detail.userName, "");
     EXPECT_TRUE(detail.topic.empty());
-    EXPECT_TRUE(Shown("LoadingPanel"));  // on success the caller hides it
 }
 
 TEST_F(TransportTest, SuccessDecodesThePayload) {
@@ -210,6 +217,7 @@ TEST_F(TransportTest, NetworkOffReportsNoInternetAndSomethingWentWrongOnce) {
 TEST_F(TransportTest, AProbeFailureAloneReportsNoInternet) {
     // The endpoint answers calls but its bare GET fails: the backend counts as unreachable.
     server.SetProbe([](const LoopbackServer::Seen&) { return LoopbackServer::Answer{503, "", 0}; });
+    server.AnswerApi(200, R"({"responseCode":1,"responseMsg":{"userId":1,"totalCoin":0}})");
     CallTyped();
     EXPECT_EQ(failures, std::vector<int>{13});
     EXPECT_EQ(successes.size(), 1u);  // the request itself still succeeded
@@ -268,11 +276,11 @@ TEST_F(TransportTest, CallsInFlightAnswerInAnyOrderToTheirOwnCallbacks) {
     // The first call is answered last.
     server.SetApi([](const LoopbackServer::Seen& seen) {
         const bool slow = seen.query.find("user.getDetail") != std::string::npos;
-        return LoopbackServer::Answer{200,
-                                      slow
-                                          ? R"({"responseCode":1,"responseMsg":{"userId":1}})"
-                                          : R"({"responseCode":1,"responseMsg":{"total_coin":99}})",
-                                      slow ? 0.3 : 0};
+        return LoopbackServer::Answer{
+            200,
+            slow ? R"({"responseCode":1,"responseMsg":{"userId":1,"totalCoin":5}})"
+                 : R"({"responseCode":1,"responseMsg":{"coin":250,"total_coin":99}})",
+            slow ? 0.3 : 0};
     });
     std::vector<std::string> order;
     RestApiMethods::getInstance().GetUserDetail(nullptr, [&](const UserGetDetailResponse& r) {
@@ -300,7 +308,12 @@ class TimeoutRecorder final : public qv::HttpClient {
         auto due = std::move(pending);
         pending.clear();
         for (auto& done : due)
-            done(qv::HttpResponse{false, false, {}, 200, R"({"responseCode":1,"responseMsg":{}})"});
+            done(
+                qv::HttpResponse{false,
+                                 false,
+                                 {},
+                                 200,
+                                 R"({"responseCode":1,"responseMsg":{"userId":1,"totalCoin":0}})"});
     }
     size_t InFlight() const override { return pending.size(); }
     std::vector<std::pair<std::string, double>> asked;

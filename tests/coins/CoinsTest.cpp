@@ -171,6 +171,63 @@ TEST_F(BalanceTest, AHiddenLabelRefreshesWhenShownAndAGoneOneIsLeftAlone) {
                  Active("Label/scoreText") != nullptr);
 }
 
+// The home screen re-sends a level reward while its labels read the balance: answers arrive in
+// any order, and a read may have been answered from before the credit.
+class BalanceOrderTest : public HomeFixture {
+  protected:
+    void OpenHomeWithAPendingReward() {
+        AnswerGuest();
+        api.answers["user.getDetail"] = [this](const std::string&) {
+            return FakeApi::Detail(7, serverBalance);
+        };
+        api.Answer("coin.save", FakeApi::Ok(R"({"coin_id":1,"total_coin":1250,"status":1})"));
+        Prefs::Set(PrefKeys::BadRequest, 1);
+        Prefs::Set(PrefKeys::BadRequestTopic, 6);
+        Prefs::Set(PrefKeys::BadRequestLevel, 1);
+        Prefs::Set(PrefKeys::guestUser, "Guest");
+        GameManager::Main().isGameBegin = 1;
+        api.held = {"user.getDetail", "coin.save"};
+        LoadHome();
+        Settle();
+    }
+    // Lets every waiting balance read through, oldest first.
+    void ReleaseReads() {
+        while (api.ReleaseOldest("user.getDetail"))
+            Settle();
+    }
+    int serverBalance = 1000;  // what a balance read reports when the server takes it
+};
+
+TEST_F(BalanceOrderTest, AReadAnsweredFromBeforeTheCreditIsReadAgain) {
+    OpenHomeWithAPendingReward();
+    // Every read so far was taken before the server had the reward.
+    ASSERT_GE(api.Waiting("user.getDetail"), 1u);
+    serverBalance = 1250;
+    api.Release("coin.save");
+    Settle();
+    EXPECT_EQ(Text("scoreText"), "1250");
+    ReleaseReads();  // the early reads (1000) last, then the read sent after the credit
+    EXPECT_EQ(Text("scoreText"), "1250");
+    EXPECT_EQ(GameManager::Main().total_coins, 1250);
+    EXPECT_FLOAT_EQ(Prefs::Get(PrefKeys::finalScore), 1250);
+    EXPECT_EQ(Prefs::Get(PrefKeys::BadRequest), 0);
+}
+
+TEST_F(BalanceOrderTest, AnAnswerToAnOlderRequestDoesNotReplaceANewerOne) {
+    OpenHomeWithAPendingReward();
+    serverBalance = 1250;
+    api.Release("coin.save");
+    Settle();
+    // The read sent after the credit answers first; the early reads (1000) arrive after it.
+    ASSERT_TRUE(api.ReleaseNewest("user.getDetail"));
+    Settle();
+    EXPECT_EQ(Text("scoreText"), "1250");
+    ReleaseReads();
+    EXPECT_EQ(Text("scoreText"), "1250");
+    EXPECT_EQ(GameManager::Main().total_coins, 1250);
+    EXPECT_FLOAT_EQ(Prefs::Get(PrefKeys::finalScore), 1250);
+}
+
 TEST_F(BalanceTest, TheCoinShortagePanelMarksAModalPanelAndClosesByBackOrButton) {
     Build();
     ScreenManager::Instance()->ActivateScreen<InsufficientPanel>();

@@ -207,6 +207,54 @@ TEST_F(CompletionTest, OfflineCompletionCreditsTwoHundredFiftyOnce) {
     EXPECT_TRUE(Find("LevelClearPopUp")->activeSelf());
     EXPECT_FALSE(t.prefs.HasKey("fixture-01"));  // completed only once the backend says so
     EXPECT_EQ(t.prefs.GetInt("adsLevel"), 1);    // the counter moved once
+    // The popup says what was credited.
+    EXPECT_EQ(Text("resultText"), "YOU WON");
+    EXPECT_TRUE(Find("LevelClearPopUp/coinIcon")->activeSelf());
+    EXPECT_EQ(Text("coinText"), "250");
+}
+
+TEST_F(CompletionTest, OfflineTheDeviceJudgesWhetherTheCompletionIsAFirstOne) {
+    struct Case {
+        const char* name;
+        int mode;
+        int highestLevel;  // the last user record's progress in the topic (-1: none yet)
+        bool memoryDone;   // level 1 is among the memory-mode completions
+        bool marker;       // the level's completion marker is set
+        bool first;
+    };
+    const std::vector<Case> cases = {
+        {"new level", 0, 0, false, false, true},
+        {"replay", 0, 1, false, false, false},
+        {"no record, no marker", 0, -1, false, false, true},
+        {"no record, completed before", 0, -1, false, true, false},
+        {"new in memory mode", 1, 1, false, true, true},
+        {"memory-mode replay", 1, 1, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameManager& gm = GameManager::Main();
+        gm.total_coins = 1000;
+        gm.isPlayingNewLevel = gm.playerChooseNewMemoryLevel = !c.first;  // stale from before
+        gm.topicType.clear();
+        gm.userCurrentLevelDetails.clear();
+        if (c.highestLevel >= 0) gm.topicType.assign(11, Topic{TopicId::English, c.highestLevel});
+        gm.userCurrentLevelDetails.assign(11, UserLevelDetails{});
+        if (c.memoryDone) gm.userCurrentLevelDetails[5].level_completed = {1};
+        t.prefs.DeleteKey("BadRequest");
+        if (c.marker)
+            t.prefs.SetInt("fixture-01", 1);
+        else
+            t.prefs.DeleteKey("fixture-01");
+        http.online = true;
+        Open(PuzzleXml(OpenGrid()), 0, 5, c.mode);
+        http.online = false;
+        SolveAll();
+        t.Frames(5);
+        EXPECT_EQ(gm.total_coins, c.first ? 1250 : 1000);
+        EXPECT_EQ(Text("resultText"), c.first ? "YOU WON" : "continue playing next levels");
+        EXPECT_EQ(Find("LevelClearPopUp/coinIcon")->activeSelf(), c.first);
+        EXPECT_EQ(t.prefs.HasKey("BadRequest"), c.first);
+    }
 }
 
 TEST_F(CompletionTest, EverySecondCompletionIsFollowedByAnAd) {

@@ -37,15 +37,14 @@ TEST_F(HintTest, TwentyFiveCoinsBuyALetterTwentyFourDoNot) {
     EXPECT_FALSE(gm.openedPanels);
 
     gm.total_coins = 25;
+    http.Answer("coin.update", qvtest::FakeApi::Ok(R"({"user_id":1,"coin":-25,"total_coin":0})"));
     t.Tap(*Find("OnHintBtnClick"));
     t.Tap(*Find("CheckHintPermission"));
     EXPECT_FALSE(Find("HintPopup")->activeSelf());
     EXPECT_EQ(Value("1-1"), "B");
     EXPECT_TRUE(Cell("1-1").isHint);
     EXPECT_EQ(grid().cellsTraced, (std::vector<std::int32_t>{0}));
-    http.answers["user.getDetail"] = [](const std::string&) {
-        return qvtest::FakeApi::Ok(R"({"totalCoin":0})");
-    };
+    http.Answer("user.getDetail", qvtest::FakeApi::Ok(R"({"userId":1,"totalCoin":0})"));
     EXPECT_EQ(gm.total_coins, 25);  // the board does not subtract the charge itself
     t.Frames(4);
     EXPECT_EQ(Charges(), 1u);
@@ -87,7 +86,7 @@ TEST_F(HintTest, MemoryModeBuysTheClueFirstThenLetters) {
     EXPECT_FALSE(Find("descriptionBackground")->activeSelf());
     GameManager::Main().total_coins = 100;
     http.answers["user.getDetail"] = [](const std::string&) {
-        return qvtest::FakeApi::Ok(R"({"totalCoin":100})");
+        return qvtest::FakeApi::Ok(R"({"userId":1,"totalCoin":100})");
     };
     grid().CheckHintPermission();
     EXPECT_TRUE(Find("descriptionBackground")->activeSelf());

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "accounts/UserSession.h"
+#include "backend/RestApiMethods.h"
 #include "crossword/GridManager.h"
 #include "crossword/Pan.h"
 #include "crossword/SingleCell.h"
@@ -86,6 +88,29 @@ int GameDriver::LevelOfSize(int position, int size) {
         if (puzzles[i].puzzleSize && std::stoi(*puzzles[i].puzzleSize) == size)
             return static_cast<int>(i);
     return -1;
+}
+
+bool GameDriver::SignInAsGuest() {
+    using namespace com::Quorvelle::RESTApi;
+    bool signedIn = false;
+    RestApiMethods::getInstance().GetUserLogin(
+        1, engine().device().UniqueIdentifier(), nullptr, [&](const UserLoginResponse& login) {
+            Prefs::Set(PrefKeys::userId, std::to_string(login.user_id));
+            Prefs::Set(PrefKeys::accessToken, login.access_token);
+            Prefs::Set(PrefKeys::guestUser, "Guest");
+            signedIn = true;
+        });
+    Idle();
+    if (!signedIn) return false;
+    bool read = false;
+    const BalanceAnswers::Ticket sent = BalanceAnswers::Sent();
+    RestApiMethods::getInstance().GetUserDetail(nullptr,
+                                                [&read, sent](const UserGetDetailResponse& detail) {
+                                                    UserSession::ApplyUserDetail(detail, sent);
+                                                    read = true;
+                                                });
+    Idle();
+    return read;
 }
 
 bool GameDriver::OpenLevel(int position, int index) {

@@ -35,6 +35,10 @@ class GameDriver {
     // Runs frames until no request or scene load is in flight (10 s of real time at most).
     void Idle();
 
+    // Signs in as a new guest with the embedded server, as the login screen's guest button does,
+    // so that rewards are paid and the balance is the server's. False when the server refused.
+    bool SignInAsGuest();
+
     // The library's hand-over to the board: topic position, 0-based level, normal mode.
     bool OpenLevel(int position, int index);
     // The first level index of a topic whose grid is `size` x `size`, -1 if none.

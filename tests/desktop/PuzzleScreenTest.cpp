@@ -84,6 +84,8 @@ TEST_P(ThemedScreens, FreshBoardMidDrawingAndLevelClear) {
     const std::string theme = GetParam();
     GameDriver game(theme);
     ASSERT_TRUE(game.ok()) << game.error();
+    // A new player, as the screenshots show one: the server's balance, and its reward.
+    ASSERT_TRUE(game.SignInAsGuest());
     ASSERT_TRUE(game.OpenLevel(5, 0));
     EXPECT_EQ(GameManager::Main().currentTheme, theme);
     ASSERT_TRUE(game.Render(ShotFile(theme + "-fresh-board"))) << game.error();
@@ -126,6 +128,11 @@ TEST_P(ThemedScreens, FreshBoardMidDrawingAndLevelClear) {
     ASSERT_NE(popup, nullptr);
     const Pixel card = At(game, popup->WorldPosition() + qv::Vec2{0, 300});
     EXPECT_GT(card.Brightness(), 200);  // the light card over the dimmed board
+    // A first completion: the coins it won, and the balance with them.
+    EXPECT_EQ(game.engine().Find("resultText")->text.value, "YOU WON");
+    EXPECT_EQ(game.engine().Find("coinText")->text.value, "250");
+    EXPECT_EQ(GameManager::Main().total_coins, 1250);
+    EXPECT_EQ(game.engine().Find("scoreText")->text.value, "1250");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothThemes, ThemedScreens, ::testing::Values("Theme1", "Theme2"));

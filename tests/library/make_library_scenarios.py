@@ -155,9 +155,12 @@ def progress():
 def last_level():
     easy = puzzles("05-english-easy.xml")
     write("library_last_level.scenario", [
-        "# The last level of a topic: the next-level button shows the end-of-topic panel, whose",
-        "# button goes Home. The sim opens level 32 of English Easy directly and the level is",
-        "# solved on the keyboard.",
+        "# The last level of a topic: the next-level button shows the end-of-topic panel and,",
+        "# for a first completion, the congratulation above it, whose button opens the library.",
+        "# The sim opens level 32 of English Easy directly and the level is solved on the",
+        "# keyboard; the server refuses the reward of a level it has not unlocked, so the device",
+        "# judges the completion itself: a first one. (The end-of-topic panel's own button, Home,",
+        "# is tested in tests/library/EndOfTopicTest.cpp.)",
         "# Written by tests/library/make_library_scenarios.py from the shipped puzzle files.",
         "set-pref sim.level int 31",
         "scene SimPlay",
@@ -169,9 +172,12 @@ def last_level():
         "expect-inactive LevelClearPopUp",
         "expect-active AllLevelClear",
         "expect-text AllLevelClear/header YOU HAVE COMPLETED ALL LEVELS OF English Easy",
-        "tap AllLevelClear/Exit",
+        "expect-active AllLevelCompleteManager",
+        "expect-text message1 You have completed all levels in English Easy",
+        "idle",
+        "tap LaodTopicsScene",
         "idle", "wait 1", "idle",
-        "expect-active HomePanel",
+        "expect-active magazinesPanel",
     ])
 
 

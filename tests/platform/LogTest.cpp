@@ -1,4 +1,4 @@
-// Credential masking of log lines.
+// Credential masking of log lines, the sink, and detail lines.
 #include <gtest/gtest.h>
 
 #include "platform/Log.h"
@@ -37,6 +37,22 @@ TEST(Log, SinkReceivesLines) {
     qv::Log("one");
     qv::SetLogSink({});
     EXPECT_EQ(lines, std::vector<std::string>{"one"});
+}
+
+TEST(Log, DetailLinesReachTheTerminalOnlyWhenVerbose) {
+    testing::internal::CaptureStderr();
+    qv::LogDetail("REST GET quiet");
+    qv::Log("a warning");
+    qv::SetVerbose(true);
+    qv::LogDetail("REST GET verbose");
+    qv::SetVerbose(false);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "a warning\nREST GET verbose\n");
+    // An installed sink (the tests' own) sees every line.
+    std::vector<std::string> lines;
+    qv::SetLogSink([&](std::string_view l) { lines.emplace_back(l); });
+    qv::LogDetail("detail");
+    qv::SetLogSink({});
+    EXPECT_EQ(lines, std::vector<std::string>{"detail"});
 }
 
 }  // namespace

@@ -154,6 +154,34 @@ TEST(Preferences, ADamagedFileIsReportedAndReplaced) {
     }
 }
 
+TEST(Preferences, AFolderRemovedWhileRunningIsMadeAgainWithEveryValueAtTheNextSave) {
+    TempDir dir;
+    const fs::path folder = dir.path / "data";
+    {
+        qv::SqlitePreferences p(folder, kCredentials);
+        p.SetInt("english-easy-01", 1);
+        p.SetString("accessToken", "token");
+        p.SetFloat("finalScore", 1250.0f);
+        p.Save();
+        fs::remove_all(folder);
+        // One change, then a save: the folder and both files come back with everything.
+        p.SetInt("english-easy-02", 1);
+        p.Save();
+        EXPECT_EQ(p.filesRemade(), 2);
+        EXPECT_TRUE(fs::exists(folder / "preferences.db"));
+        EXPECT_EQ(fs::status(folder / "credentials.db").permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
+        // Removed again and nothing changed: the save at exit still makes it again.
+        fs::remove_all(folder);
+    }
+    qv::SqlitePreferences p(folder, kCredentials);
+    EXPECT_EQ(p.GetInt("english-easy-01"), 1);
+    EXPECT_EQ(p.GetInt("english-easy-02"), 1);
+    EXPECT_EQ(p.GetString("accessToken"), "token");
+    EXPECT_FLOAT_EQ(p.GetFloat("finalScore"), 1250.0f);
+    EXPECT_TRUE(p.problems().empty());
+}
+
 TEST(Preferences, AFolderThatCannotBeCreatedKeepsValuesInMemory) {
     TempDir dir;
     std::ofstream(dir.path / "file") << "a file where the folder should be";

@@ -92,6 +92,60 @@ TEST_F(LifecycleTest, TheDevelopmentClockFollowsItsFile) {
     EXPECT_EQ(Coins(alice), 1000);
 }
 
+TEST_F(LifecycleTest, ADamagedDatabaseIsADistinctFailureAndIsLeftAsItIs) {
+    if (OnPostgres()) GTEST_SKIP() << "the database file is SQLite's";
+    const Player p = Guest("damaged");
+    StopServer();
+    const std::filesystem::path file = dataDir_ / "server" / "quorvelle.sqlite";
+    EXPECT_EQ(EmbeddedServer(BaseOptions()).DatabaseFile(), file);
+    const std::string junk = "no database at all, damaged on purpose";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << junk;
+    {
+        EmbeddedServer server(BaseOptions());
+        std::string error;
+        EXPECT_FALSE(server.Start(&error));
+        EXPECT_EQ(server.failure(), EmbeddedServer::Failure::DamagedDatabase);
+        EXPECT_NE(error.find("is damaged"), std::string::npos) << error;
+        EXPECT_EQ(server.Port(), 0);
+    }
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), junk);
+    // Other failures are not damage, and a start that serves clears the failure.
+    ServerOptions badListen = BaseOptions();
+    badListen.listen = "127.0.0.1";
+    EmbeddedServer refused(badListen);
+    EXPECT_FALSE(refused.Start(nullptr));
+    EXPECT_EQ(refused.failure(), EmbeddedServer::Failure::Other);
+    std::filesystem::remove(file);
+    EmbeddedServer fresh(BaseOptions());
+    std::string error;
+    EXPECT_TRUE(fresh.Start(&error)) << error;
+    EXPECT_EQ(fresh.failure(), EmbeddedServer::Failure::None);
+}
+
+TEST_F(LifecycleTest, ADatabaseFileRemovedWhileRunningCanBeKeptFromTheLiveDatabase) {
+    if (OnPostgres()) GTEST_SKIP() << "the database file is SQLite's";
+    const Player p = Guest("kept");
+    std::string error;
+    EXPECT_FALSE(server_->KeepDatabaseFile(&error)) << "the file is the one in use";
+    const std::filesystem::path file = server_->DatabaseFile();
+    std::filesystem::remove_all(file.parent_path());
+    EXPECT_TRUE(server_->KeepDatabaseFile(&error)) << error;
+    EXPECT_TRUE(std::filesystem::exists(file));
+    // Changes made after the copy reach the file with the next keep, which replaces the copy.
+    ASSERT_EQ(As(p, "dailyReward.get")["responseCode"], 1);
+    EXPECT_TRUE(server_->KeepDatabaseFile(&error)) << error;
+    // Someone else's file there is left alone.
+    std::filesystem::remove(file);
+    std::ofstream(file) << "not ours";
+    EXPECT_FALSE(server_->KeepDatabaseFile(&error));
+    std::filesystem::remove(file);
+    EXPECT_TRUE(server_->KeepDatabaseFile(&error)) << error;
+    StopServer();
+    StartServer(BaseOptions());
+    EXPECT_EQ(Coins(p), 1250);
+}
+
 TEST_F(LifecycleTest, BaseUrlAndEndpoint) {
     EXPECT_EQ(server_->BaseUrl(), "http://127.0.0.1:" + std::to_string(port_));
     std::string error;

@@ -233,6 +233,49 @@ TEST_F(HomeSceneTest, AFailedRewardIsResentInItsModeUntilTheServerHasIt) {
     }
 }
 
+TEST_F(HomeSceneTest, ASuccessAnswerWithoutItsRecordChangesNothing) {
+    // A signed-in guest with 1250 coins and a level reward still to send.
+    AnswerGuest(1250);
+    OpenHomeScreen();
+    Prefs::Set(PrefKeys::userId, "7");
+    Prefs::Set(PrefKeys::BadRequest, 1);
+    Prefs::Set(PrefKeys::BadRequestTopic, 6);
+    Prefs::Set(PrefKeys::BadRequestLevel, 3);
+    const std::string empty = R"({"responseCode":1,"responseMsg":{}})";
+    for (const char* method : {"user.getDetail", "coin.save", "dailyReward.get"})
+        api.Answer(method, empty);
+    api.urls.clear();
+    OpenHomeScreen();
+    ASSERT_EQ(api.Calls("coin.save").size(), 1u);
+    EXPECT_EQ(Prefs::Get(PrefKeys::userId), "7");
+    EXPECT_EQ(GameManager::Main().total_coins, 1250);
+    EXPECT_FLOAT_EQ(Prefs::Get(PrefKeys::finalScore), 1250);
+    EXPECT_EQ(Text("scoreText"), "1250");
+    EXPECT_EQ(Prefs::Get(PrefKeys::BadRequest), 1);
+    EXPECT_FALSE(IsActive("WatchAdsSuccessful"));
+    // The next display, with a server that answers properly, re-sends the reward and is paid.
+    AnswerGuest(1500);
+    api.Answer("coin.save", FakeApi::Ok(R"({"coin_id":1,"total_coin":1500,"status":1})"));
+    api.urls.clear();
+    OpenHomeScreen();
+    ASSERT_EQ(api.Calls("coin.save").size(), 1u);
+    EXPECT_EQ(Prefs::Get(PrefKeys::BadRequest), 0);
+    EXPECT_EQ(Text("scoreText"), "1500");
+
+    // A login answered without its record stores no user 0 and no empty token.
+    Prefs::Delete(PrefKeys::userId);
+    Prefs::Delete(PrefKeys::accessToken);
+    api.Answer("user.login", empty);
+    GameManager::Main().isGameBegin = 0;
+    LoadHome();
+    t.Seconds(2);
+    Tap("LoginPanel/OnClick:1");
+    Settle();
+    EXPECT_FALSE(Prefs::Has(PrefKeys::userId));
+    EXPECT_FALSE(Prefs::Has(PrefKeys::accessToken));
+    EXPECT_FALSE(IsActive("HomePanel"));
+}
+
 TEST_F(HomeSceneTest, TheChallengePromptShowsOncePerTenLevelsAndNeverToAGuest) {
     struct Case {
         int highestPerTopic;  // the sum is eleven times this

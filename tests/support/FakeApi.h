@@ -1,8 +1,12 @@
 // FakeApi: an in-process stand-in for the backend's endpoint and for plain downloads, for unit
 // tests of the board, the library and the home scene. Each GET is answered on the next Poll():
 // the bare endpoint (the connectivity probe) with a small JSON body, an API call by its
-// methodName (a success envelope with an empty record unless `answers` says otherwise), any other
+// methodName (a success envelope with the least record of that call, its required members at
+// zero, unless `answers` says otherwise), any other
 // URL from `files` or `routes`. With `online` false every request fails as a lost connection would.
+// Answers to the methods in `held` wait (their bodies made when the request arrived): Release()
+// lets them all through, ReleaseOldest() and ReleaseNewest() one at a time, so a test can choose
+// the order answers arrive in.
 #pragma once
 
 #include <algorithm>
@@ -54,6 +58,31 @@ class FakeApi final : public qv::HttpClient {
                   topics + R"(],"profile_pic":")" + picture + R"("})");
     }
 
+    // The record of `method`'s answer with only what it must carry, at zero ("{}" for calls whose
+    // records may lack every member).
+    static std::string LeastRecord(const std::string& method) {
+        static const std::map<std::string, std::string> records = {
+            {"user.login", R"({"user_id":0,"access_token":""})"},
+            {"user.getDetail", R"({"userId":0,"totalCoin":0})"},
+            {"user.linkAccount", R"({"userId":0,"accessToken":""})"},
+            {"user.getRandom", R"({"user_id":0})"},
+            {"challenge.send", R"({"challenge_id":0})"},
+            {"challenge.respond", R"({"challenge_id":0})"},
+            {"challenge.result",
+             R"({"user_id":0,"friend_user_id":0,"coin":0,"winner_user_id":0,"status":0})"},
+            {"notification.get", R"({"last_notification_id":0})"},
+            {"coin.save", R"({"total_coin":0,"status":0})"},
+            {"coin.update", R"({"total_coin":0})"},
+            {"dailyReward.get", R"({"total_coin":0})"},
+            {"wallet.getStatus", R"({"status_message":"","amount":0})"},
+            {"customAdd.update", R"({"custom_ad_id":0})"},
+            {"config.get", R"({"versions":{}})"},
+            {"ad.getStatus", R"({"status":0})"},
+        };
+        auto it = records.find(method);
+        return it != records.end() ? it->second : "{}";
+    }
+
     void Answer(const std::string& method, std::string body) {
         answers[method] = [body](const std::string&) { return body; };
     }
@@ -69,8 +98,9 @@ class FakeApi final : public qv::HttpClient {
             r.body = R"({"status":"ok"})";
         } else if (url.find("methodName=") != std::string::npos) {
             r.status = 200;
-            auto it = answers.find(Param(url, "methodName"));
-            r.body = it != answers.end() ? it->second(url) : Ok("{}");
+            const std::string method = Param(url, "methodName");
+            auto it = answers.find(method);
+            r.body = it != answers.end() ? it->second(url) : Ok(LeastRecord(method));
         } else if (auto f = files.find(url); f != files.end()) {
             r.status = 200;
             r.body = f->second;
@@ -88,6 +118,15 @@ class FakeApi final : public qv::HttpClient {
             return;
         }
         pending_.push_back({std::move(done), std::move(r)});
+    }
+    // Lets the oldest (or the newest) answer of `method` that waits through at the next Poll();
+    // the method stays held. False when none waits.
+    bool ReleaseOldest(const std::string& method) { return ReleaseOne(method, false); }
+    bool ReleaseNewest(const std::string& method) { return ReleaseOne(method, true); }
+    size_t Waiting(const std::string& method) const {
+        return static_cast<size_t>(
+            std::count_if(heldAnswers_.begin(), heldAnswers_.end(),
+                          [&](const Held& h) { return h.method == method; }));
     }
     void PostMultipart(const std::string& url, const std::vector<qv::MultipartPart>& parts, double,
                        qv::HttpCallback done) override {
@@ -141,6 +180,19 @@ class FakeApi final : public qv::HttpClient {
         qv::HttpResponse response;
     };
     std::vector<Held> heldAnswers_;
+    bool ReleaseOne(const std::string& method, bool newest) {
+        size_t at = heldAnswers_.size();
+        for (size_t i = 0; i < heldAnswers_.size(); ++i) {
+            if (heldAnswers_[i].method != method) continue;
+            at = i;
+            if (!newest) break;
+        }
+        if (at == heldAnswers_.size()) return false;
+        pending_.push_back(
+            {std::move(heldAnswers_[at].done), std::move(heldAnswers_[at].response)});
+        heldAnswers_.erase(heldAnswers_.begin() + static_cast<std::ptrdiff_t>(at));
+        return true;
+    }
 };
 
 }  // namespace qvtest
