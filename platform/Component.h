@@ -49,6 +49,10 @@ class Component {
     void CancelInvoke();
     bool IsInvoking(std::string_view name) const;
 
+    // Per-frame code that changes the screen by itself (a clock) asks for its next frame: no
+    // later than `seconds` of game time from now (see Engine::WakeAfter).
+    void WakeAfter(double seconds);
+
   protected:
     Component() = default;
 

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/WakeUp.h"
+
 namespace qv {
 
 class FrameTime;
@@ -127,6 +129,10 @@ class RoutineScheduler {
 
     size_t Count() const;
     const FrameTime& time() const { return time_; }
+
+    // When the earliest waiting routine is due. A condition wait asks for no frame of its own:
+    // what it tests changes only in frames, and it is checked in every frame that runs.
+    WakeUp NextWakeUp() const;
 
   private:
     struct Entry {

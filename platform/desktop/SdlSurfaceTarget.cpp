@@ -159,15 +159,9 @@ void SdlSurfaceTarget::CopySampled(const std::vector<Uint32>& pixels, int stride
     const float s = std::sin(rad);
     const float cx = dst.x + dst.w * 0.5f;
     const float cy = dst.y + dst.h * 0.5f;
-    // The turned rectangle's bounds.
     const float hw = dst.w * 0.5f;
     const float hh = dst.h * 0.5f;
-    const float ex = std::fabs(c) * hw + std::fabs(s) * hh;
-    const float ey = std::fabs(s) * hw + std::fabs(c) * hh;
-    const SDL_Rect box = Intersect(
-        {static_cast<int>(std::floor(cx - ex)), static_cast<int>(std::floor(cy - ey)),
-         static_cast<int>(std::ceil(2 * ex)) + 2, static_cast<int>(std::ceil(2 * ey)) + 2},
-        clip_);
+    const SDL_Rect box = Intersect(CopyBounds(src, dst, degrees), clip_);
     const float su = static_cast<float>(src.w) / dst.w;  // source texels per output pixel
     const float sv = static_cast<float>(src.h) / dst.h;
     auto texel = [&](int u, int v) -> Uint32 {
@@ -208,9 +202,7 @@ void SdlSurfaceTarget::Copy(const Image& image, const SDL_Rect* source, const SD
     const SDL_Rect whole{0, 0, image.width, image.height};
     const SDL_Rect src = source ? Intersect(*source, whole) : whole;
     if (src.w <= 0 || src.h <= 0) return;
-    const bool sameSize = std::fabs(dst.w - static_cast<float>(src.w)) < 0.5f &&
-                          std::fabs(dst.h - static_cast<float>(src.h)) < 0.5f;
-    if (degrees == 0 && sameSize)
+    if (CopiesExactly(src, dst, degrees))
         CopyExact(pixels, image.width, src, static_cast<int>(std::lround(dst.x)),
                   static_cast<int>(std::lround(dst.y)), tint);
     else
