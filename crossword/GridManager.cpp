@@ -354,4 +354,6 @@ void GridManager::IsAutomicSelection() {
 
 void GridManager::Update() {
     TickClock(static_cast<float>(engine().time().deltaTime()));
+    // The clock shows whole seconds: the game need not wake before the next one.
+    if (const double next = SecondsToNextClockTick(); next > 0) WakeAfter(next);
 }

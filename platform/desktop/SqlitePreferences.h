@@ -41,6 +41,9 @@ class SqlitePreferences final : public Preferences {
 
     // Saves when the oldest unsaved change is at least a second old (called once per frame).
     void FlushIfDue();
+    // Seconds until FlushIfDue will save (infinity when nothing is unsaved), so that a loop that
+    // sleeps between frames still saves on time.
+    double SecondsUntilFlush() const;
 
     // Problems met while opening (an unreadable file that was replaced), for the log and tests.
     const std::vector<std::string>& problems() const { return problems_; }
