@@ -68,7 +68,8 @@ bool Press(qvtest::GameDriver& game, const std::string& name) {
 
 std::vector<Screen> Screens() {
     const int board = qvtest::GameDriver::LevelOfSize(kEnglishEasy, 10);
-    const std::vector<std::string> login = {"wait-for LoginPanel/OnClick:1"};
+    // The start-up loader covers the login screen for its first 2 s.
+    const std::vector<std::string> login = {"wait-for LoginPanel/OnClick:1", "wait 2.5"};
     std::vector<std::string> home = login;
     home.insert(home.end(), {"click LoginPanel/OnClick:1", "wait-for OnOkayBtnClick",
                              "click OnOkayBtnClick", "wait-for HomePanel/OnClick:0"});
@@ -76,7 +77,7 @@ std::vector<Screen> Screens() {
     library.insert(library.end(),
                    {"click HomePanel/OnClick:0", "wait-for OnLoadMagazineContent:5"});
     const std::vector<std::string> puzzle = {
-        "wait-for LoginPanel/OnClick:1",
+        "wait-for LoginPanel/OnClick:1", "wait 2.5",
         "open-level " + std::to_string(kEnglishEasy) + " " + std::to_string(board),
         "wait-for slot:9"};
 

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-
 namespace qv::sdl {
 namespace {
 
@@ -72,23 +71,22 @@ void DrawList::Begin() {
 
 // ------------------------------------------------------------------------------ recording
 
-void DrawList::Push(DrawCommand c) {
+void DrawList::Push(const DrawCommand& c) {
+    frame_.commands.push_back(c);
+}
+
+std::uint64_t DrawList::Hash(const Frame& frame, const DrawCommand& c) {
     WordHash h;
     h.Add(static_cast<std::uint64_t>(c.op));
-    h.AddValue(c.clip);
     h.AddValue(c.bounds);
     h.AddValue(c.colour);
     h.AddValue(c.rect);
+    h.Add(static_cast<std::uint64_t>(c.radius) << 32 | static_cast<std::uint32_t>(c.stroke));
     h.AddValue(c.dst);
-    h.AddValue(c.degrees);
     h.Add(c.imageId);
-    h.Add(c.imageRevision);
-    if (c.op == DrawCommand::Op::Triangles) {
-        h.Add(&frame_.vertices[c.firstVertex], c.vertexCount * sizeof(SDL_Vertex));
-        h.Add(&frame_.indices[c.firstIndex], c.indexCount * sizeof(int));
-    }
-    c.hash = h.value();
-    frame_.commands.push_back(c);
+    if (c.op == DrawCommand::Op::Triangles)
+        h.Add(&frame.vertices[c.firstVertex], c.vertexCount * sizeof(SDL_Vertex));
+    return h.value();
 }
 
 void DrawList::Clear(SDL_Color colour) {
@@ -119,8 +117,8 @@ void DrawList::FillRect(const SDL_Rect& rect, SDL_Color colour) {
     if (Area(c.bounds) > 0) Push(c);
 }
 
-void DrawList::Copy(const Image& image, const SDL_Rect* source, const SDL_FRect& dst,
-                    float degrees, SDL_Color tint) {
+void DrawList::Copy(const Image& image, const SDL_Rect* source, const SDL_FRect& dst, float degrees,
+                    SDL_Color tint) {
     if (tint.a == 0) return;
     const SDL_Rect whole{0, 0, image.width, image.height};
     const SDL_Rect src = source ? Intersection(*source, whole) : whole;
@@ -170,12 +168,34 @@ void DrawList::Triangles(const SDL_Vertex* vertices, int vertexCount, const int*
     Push(c);
 }
 
+void DrawList::RoundedRect(const SDL_Rect& box, int radius, int stroke, SDL_Color colour,
+                           const Image* corner) {
+    if (box.w <= 0 || box.h <= 0 || colour.a == 0) return;
+    if (stroke <= 0 && (radius <= 0 || !corner)) {  // a plain rectangle
+        FillRect(box, colour);
+        return;
+    }
+    DrawCommand c;
+    c.op = DrawCommand::Op::RoundedRect;
+    const Vec2 size = OutputSize();
+    c.clip = clipped_ ? clip_ : SDL_Rect{0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
+    c.bounds = Intersection(box, c.clip);
+    c.rect = box;
+    c.radius = radius;
+    c.stroke = stroke;
+    c.colour = colour;
+    c.image = corner;
+    c.imageId = corner ? corner->id : 0;
+    c.imageRevision = corner ? corner->revision : 0;
+    if (Area(c.bounds) > 0) Push(c);
+}
+
 // ------------------------------------------------------------------------------ comparing
 
 bool DrawList::Same(const DrawCommand& a, const DrawCommand& b) const {
-    if (a.hash != b.hash || a.op != b.op || !SameRect(a.clip, b.clip) ||
-        !SameRect(a.bounds, b.bounds) || !SameColour(a.colour, b.colour) ||
-        !SameRect(a.rect, b.rect) || !SameFRect(a.dst, b.dst) || a.degrees != b.degrees ||
+    if (a.op != b.op || !SameRect(a.clip, b.clip) || !SameRect(a.bounds, b.bounds) ||
+        !SameColour(a.colour, b.colour) || !SameRect(a.rect, b.rect) || a.radius != b.radius ||
+        a.stroke != b.stroke || !SameFRect(a.dst, b.dst) || a.degrees != b.degrees ||
         a.imageId != b.imageId || a.imageRevision != b.imageRevision)
         return false;
     if (a.op != DrawCommand::Op::Triangles) return true;
@@ -219,10 +239,16 @@ void DrawList::Compare(DirtyRegion& dirty) {
     // keeps a popup's insertion or one changed label to its own area.
     oldOccurrences_.clear();
     newOccurrences_.clear();
-    for (std::size_t i = begin; i < endWas; ++i)
-        oldOccurrences_.push_back({was[i].hash, static_cast<std::uint32_t>(i)});
-    for (std::size_t j = begin; j < endNow; ++j)
-        newOccurrences_.push_back({now[j].hash, static_cast<std::uint32_t>(j)});
+    oldHashes_.resize(was.size());
+    newHashes_.resize(now.size());
+    for (std::size_t i = begin; i < endWas; ++i) {
+        oldHashes_[i] = Hash(previous_, was[i]);
+        oldOccurrences_.push_back({oldHashes_[i], static_cast<std::uint32_t>(i)});
+    }
+    for (std::size_t j = begin; j < endNow; ++j) {
+        newHashes_[j] = Hash(frame_, now[j]);
+        newOccurrences_.push_back({newHashes_[j], static_cast<std::uint32_t>(j)});
+    }
     std::sort(oldOccurrences_.begin(), oldOccurrences_.end());
     std::sort(newOccurrences_.begin(), newOccurrences_.end());
 
@@ -237,9 +263,9 @@ void DrawList::Compare(DirtyRegion& dirty) {
         // Where each side's command occurs again on the other side, past this mismatch (a hash
         // seen again may still differ; the next step compares it in full).
         const std::uint32_t oldAgain =
-            NextOccurrence(oldOccurrences_, now[j].hash, static_cast<std::uint32_t>(i + 1));
+            NextOccurrence(oldOccurrences_, newHashes_[j], static_cast<std::uint32_t>(i + 1));
         const std::uint32_t newAgain =
-            NextOccurrence(newOccurrences_, was[i].hash, static_cast<std::uint32_t>(j + 1));
+            NextOccurrence(newOccurrences_, oldHashes_[i], static_cast<std::uint32_t>(j + 1));
         const bool oldFound = oldAgain != UINT32_MAX;
         const bool newFound = newAgain != UINT32_MAX;
         if (oldFound && (!newFound || oldAgain - i <= newAgain - j)) {
@@ -266,10 +292,7 @@ std::size_t DrawList::Replay(const SDL_Rect& area) {
     // Nothing under an opaque fill that covers the whole area can show: start there.
     std::size_t first = 0;
     for (std::size_t k = list.size(); k-- > 0;) {
-        const DrawCommand& c = list[k];
-        const bool opaque = c.op == DrawCommand::Op::Clear ||
-                            (c.op == DrawCommand::Op::Fill && c.colour.a == 255);
-        if (opaque && Contains(c.bounds, area)) {
+        if (Covers(list[k], area)) {
             first = k;
             break;
         }
@@ -293,6 +316,26 @@ std::size_t DrawList::Replay(const SDL_Rect& area) {
     return ran;
 }
 
+bool DrawList::Covers(const DrawCommand& c, const SDL_Rect& area) {
+    if (c.colour.a != 255) return false;
+    switch (c.op) {
+        case DrawCommand::Op::Clear:
+        case DrawCommand::Op::Fill:
+            return Contains(c.bounds, area);
+        case DrawCommand::Op::RoundedRect: {
+            if (c.stroke > 0) return false;
+            // The filled bands between the corners: across the middle, and down the middle.
+            const SDL_Rect& b = c.rect;
+            const SDL_Rect wide{b.x, b.y + c.radius, b.w, b.h - 2 * c.radius};
+            const SDL_Rect tall{b.x + c.radius, b.y, b.w - 2 * c.radius, b.h};
+            return Contains(Intersection(wide, c.clip), area) ||
+                   Contains(Intersection(tall, c.clip), area);
+        }
+        default:
+            return false;
+    }
+}
+
 void DrawList::Run(const DrawCommand& c) {
     switch (c.op) {
         case DrawCommand::Op::Clear:
@@ -305,6 +348,9 @@ void DrawList::Run(const DrawCommand& c) {
         case DrawCommand::Op::Triangles:
             output_.Triangles(&frame_.vertices[c.firstVertex], static_cast<int>(c.vertexCount),
                               &frame_.indices[c.firstIndex], static_cast<int>(c.indexCount));
+            break;
+        case DrawCommand::Op::RoundedRect:
+            output_.RoundedRect(c.rect, c.radius, c.stroke, c.colour, c.image);
             break;
     }
 }

@@ -6,6 +6,8 @@
 //
 // Two lists compare by a common subsequence: a pixel that no added, removed or changed command
 // touches is drawn by the same commands in the same order in both frames, so it is unchanged.
+// Commands compare field by field; only those between the common prefix and suffix are hashed,
+// to find where the two lists meet again.
 // Pictures are told apart by their id and revision, never by address. The buffers are kept from
 // frame to frame, so a steady frame allocates nothing. Main thread only.
 #pragma once
@@ -19,22 +21,23 @@
 namespace qv::sdl {
 
 struct DrawCommand {
-    enum class Op : std::uint8_t { Clear, Fill, Copy, Triangles };
+    enum class Op : std::uint8_t { Clear, Fill, Copy, Triangles, RoundedRect };
     Op op = Op::Fill;
-    SDL_Rect clip{0, 0, 0, 0};    // the clip in force when it was recorded
-    SDL_Rect bounds{0, 0, 0, 0};  // every pixel it may change, inside the clip
-    SDL_Color colour{0, 0, 0, 0};  // Clear and Fill: the colour; Copy: the tint
-    SDL_Rect rect{0, 0, 0, 0};     // Fill: the rectangle; Copy: the source rectangle
+    SDL_Rect clip{0, 0, 0, 0};     // the clip in force when it was recorded
+    SDL_Rect bounds{0, 0, 0, 0};   // every pixel it may change, inside the clip
+    SDL_Color colour{0, 0, 0, 0};  // Clear, Fill, RoundedRect: the colour; Copy: the tint
+    SDL_Rect rect{0, 0, 0, 0};     // Fill, RoundedRect: the rectangle; Copy: the source one
+    int radius = 0;                // RoundedRect
+    int stroke = 0;                // RoundedRect: 0 fills it
     SDL_FRect dst{0, 0, 0, 0};     // Copy
     float degrees = 0;             // Copy
-    const Image* image = nullptr;  // Copy (alive while this frame's list is)
+    const Image* image = nullptr;  // Copy, RoundedRect (alive while this frame's list is)
     std::uint64_t imageId = 0;
     std::uint64_t imageRevision = 0;
     std::uint32_t firstVertex = 0;  // Triangles: ranges of the list's vertex and index buffers
     std::uint32_t vertexCount = 0;
     std::uint32_t firstIndex = 0;
     std::uint32_t indexCount = 0;
-    std::uint64_t hash = 0;  // of all of the above but the image's address, vertices included
 };
 
 class DrawList final : public DrawTarget {
@@ -51,6 +54,8 @@ class DrawList final : public DrawTarget {
               SDL_Color tint) override;
     void Triangles(const SDL_Vertex* vertices, int vertexCount, const int* indices,
                    int indexCount) override;
+    void RoundedRect(const SDL_Rect& box, int radius, int stroke, SDL_Color colour,
+                     const Image* corner) override;
 
     // Starts a frame: this list becomes the previous one and recording starts afresh.
     void Begin();
@@ -81,10 +86,14 @@ class DrawList final : public DrawTarget {
             return hash != o.hash ? hash < o.hash : index < o.index;
         }
     };
-    void Push(DrawCommand command);
+    void Push(const DrawCommand& command);
+    // Equal commands hash alike; only commands that differ between frames are ever hashed.
+    static std::uint64_t Hash(const Frame& frame, const DrawCommand& command);
     bool Same(const DrawCommand& old, const DrawCommand& now) const;
     static std::uint32_t NextOccurrence(const std::vector<Occurrence>& in, std::uint64_t hash,
                                         std::uint32_t from);
+    // Whether the command paints every pixel of `area` opaquely.
+    static bool Covers(const DrawCommand& command, const SDL_Rect& area);
     void Run(const DrawCommand& command);
 
     DrawTarget& output_;
@@ -95,6 +104,8 @@ class DrawList final : public DrawTarget {
     bool clipped_ = false;
     std::vector<Occurrence> oldOccurrences_;
     std::vector<Occurrence> newOccurrences_;
+    std::vector<std::uint64_t> oldHashes_;  // by position, between the common prefix and suffix
+    std::vector<std::uint64_t> newHashes_;
 };
 
 }  // namespace qv::sdl

@@ -60,7 +60,8 @@ inline SDL_Rect CopyBounds(const SDL_Rect& source, const SDL_FRect& dst, float d
     const float cx = dst.x + dst.w * 0.5f;
     const float cy = dst.y + dst.h * 0.5f;
     return SDL_Rect{static_cast<int>(std::floor(cx - ex)), static_cast<int>(std::floor(cy - ey)),
-                    static_cast<int>(std::ceil(2 * ex)) + 2, static_cast<int>(std::ceil(2 * ey)) + 2};
+                    static_cast<int>(std::ceil(2 * ex)) + 2,
+                    static_cast<int>(std::ceil(2 * ey)) + 2};
 }
 
 class DrawTarget {
@@ -83,6 +84,12 @@ class DrawTarget {
     // Triangles with a colour per vertex (the fading fringes of smooth shapes and lines).
     virtual void Triangles(const SDL_Vertex* vertices, int vertexCount, const int* indices,
                            int indexCount) = 0;
+    // A rectangle of whole pixels with round corners of `radius` pixels, filled or, with
+    // `stroke` > 0, outlined that wide inside its edge. `corner` is a white disk (for a stroke, a
+    // ring that wide) `radius` * 2 pixels across, or null for square corners. Drawn as bands of
+    // FillRect and the four quarters of `corner`; a list records it as one operation.
+    virtual void RoundedRect(const SDL_Rect& box, int radius, int stroke, SDL_Color colour,
+                             const Image* corner);
     // Finishes queued drawing (a renderer's command queue).
     virtual void Flush() {}
     // Whether what was drawn stays on the output until drawn over (a memory surface), so that a

@@ -347,20 +347,6 @@ void SdlRenderer::FillRect(const SDL_Rect& r, SDL_Color c) {
     ++stats_.rectFills;
 }
 
-void SdlRenderer::CopyQuarters(const Picture& disk, const SDL_Rect& box, int r, SDL_Color c) {
-    const SDL_Rect sources[4] = {{0, 0, r, r}, {r, 0, r, r}, {0, r, r, r}, {r, r, r, r}};
-    const SDL_Rect targets[4] = {{box.x, box.y, r, r},
-                                 {box.x + box.w - r, box.y, r, r},
-                                 {box.x, box.y + box.h - r, r, r},
-                                 {box.x + box.w - r, box.y + box.h - r, r, r}};
-    for (int i = 0; i < 4; ++i) {
-        const SDL_FRect dst{static_cast<float>(targets[i].x), static_cast<float>(targets[i].y),
-                            static_cast<float>(r), static_cast<float>(r)};
-        list_.Copy(*disk.image, &sources[i], dst, 0, c);
-    }
-    stats_.textureDraws += 4;
-}
-
 void SdlRenderer::FillRoundedRect(const Frame& f, Rect rect, float radius, SDL_Color colour) {
     if (colour.a == 0 || rect.size.x == 0 || rect.size.y == 0) return;
     if (f.rotation != 0) {
@@ -374,14 +360,8 @@ void SdlRenderer::FillRoundedRect(const Frame& f, Rect rect, float radius, SDL_C
     const int r =
         std::min(static_cast<int>(std::lround(radius * box_.scale)), std::min(p.w, p.h) / 2);
     const Picture* disk = r > 0 ? sprites_.Disk(2 * r) : nullptr;
-    if (!disk) {
-        FillRect(p, colour);
-        return;
-    }
-    FillRect({p.x + r, p.y, p.w - 2 * r, p.h}, colour);
-    FillRect({p.x, p.y + r, r, p.h - 2 * r}, colour);
-    FillRect({p.x + p.w - r, p.y + r, r, p.h - 2 * r}, colour);
-    CopyQuarters(*disk, p, r, colour);
+    list_.RoundedRect(p, disk ? r : 0, 0, colour, disk ? disk->image : nullptr);
+    ++stats_.rectFills;
 }
 
 void SdlRenderer::StrokeRoundedRect(const Frame& f, Rect rect, float radius, float width,
@@ -408,20 +388,8 @@ void SdlRenderer::StrokeRoundedRect(const Frame& f, Rect rect, float radius, flo
     int r = std::min(static_cast<int>(std::lround(radius * box_.scale)), std::min(p.w, p.h) / 2);
     if (r > 0) r = std::max(r, w);  // corners at least as big as the stroke, so bands never overlap
     const Picture* ring = r > 0 ? sprites_.Disk(2 * r, w) : nullptr;
-    if (!ring) r = 0;
-    const int corner = std::max(r, w);
-    FillRect({p.x + corner, p.y, p.w - 2 * corner, w}, colour);            // top
-    FillRect({p.x + corner, p.y + p.h - w, p.w - 2 * corner, w}, colour);  // bottom
-    FillRect({p.x, p.y + corner, w, p.h - 2 * corner}, colour);            // left
-    FillRect({p.x + p.w - w, p.y + corner, w, p.h - 2 * corner}, colour);  // right
-    if (ring) {
-        CopyQuarters(*ring, p, r, colour);
-    } else {  // square corners
-        FillRect({p.x, p.y, w, w}, colour);
-        FillRect({p.x + p.w - w, p.y, w, w}, colour);
-        FillRect({p.x, p.y + p.h - w, w, w}, colour);
-        FillRect({p.x + p.w - w, p.y + p.h - w, w, w}, colour);
-    }
+    list_.RoundedRect(p, ring ? r : 0, w, colour, ring ? ring->image : nullptr);
+    ++stats_.rectFills;
 }
 
 void SdlRenderer::FillRoundedGeometry(const Frame& f, Rect rect, float radius, SDL_Color colour) {

@@ -85,7 +85,6 @@ class SdlRenderer final : public Renderer {
     void DrawDisk(Vec2 pixelCentre, float pixelRadius, SDL_Color colour);
     SDL_Rect SnapToPixels(const Frame& f, Rect rect) const;
     void FillRect(const SDL_Rect& r, SDL_Color c);
-    void CopyQuarters(const Picture& disk, const SDL_Rect& box, int radius, SDL_Color c);
     void DrawImage(const Image& image, const SDL_Rect* source, Vec2 canvasCentre, Vec2 pixelSize,
                    const Frame& f, Color tint, float alpha);
     struct PixelBounds {

@@ -1,6 +1,8 @@
 // The offscreen software rasteriser: rectangles, picture copies and triangles on ARGB pixels.
 #include "platform/desktop/SdlSurfaceTarget.h"
 
+#include "platform/desktop/SdlBlend.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -9,45 +11,10 @@
 namespace qv::sdl {
 namespace {
 
-// a * b / 255, rounded.
-inline Uint32 Mul8(Uint32 a, Uint32 b) {
-    const Uint32 t = a * b + 128;
-    return (t + (t >> 8)) >> 8;
-}
-
-// Both channels of a two-lane word (0x00XX00YY) times `k` / 255.
-inline Uint32 MulLanes(Uint32 lanes, Uint32 k) {
-    Uint32 t = lanes * k + 0x00800080;
-    return ((t + ((t >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
-}
-
-// A premultiplied pixel scaled by k / 255 (all four channels).
-inline Uint32 Scale(Uint32 p, Uint32 k) {
-    return MulLanes(p & 0x00FF00FF, k) | (MulLanes((p >> 8) & 0x00FF00FF, k) << 8);
-}
-
-// `src` over `dst`, both premultiplied.
-inline Uint32 Over(Uint32 dst, Uint32 src) {
-    const Uint32 sa = src >> 24;
-    if (sa == 255) return src;
-    if (sa == 0) return dst;
-    return src + Scale(dst, 255 - sa);
-}
-
-inline Uint32 Premultiply(SDL_Color c) {
-    return (static_cast<Uint32>(c.a) << 24) | (Mul8(c.r, c.a) << 16) | (Mul8(c.g, c.a) << 8) |
-           Mul8(c.b, c.a);
-}
-
-// A premultiplied pixel multiplied by a straight tint.
-inline Uint32 Tint(Uint32 p, SDL_Color t) {
-    if (t.r == 255 && t.g == 255 && t.b == 255) return t.a == 255 ? p : Scale(p, t.a);
-    const Uint32 a = Mul8(p >> 24, t.a);
-    const Uint32 r = Mul8(Mul8((p >> 16) & 0xFF, t.r), t.a);
-    const Uint32 g = Mul8(Mul8((p >> 8) & 0xFF, t.g), t.a);
-    const Uint32 b = Mul8(Mul8(p & 0xFF, t.b), t.a);
-    return (a << 24) | (r << 16) | (g << 8) | b;
-}
+using blend::Over;
+using blend::Premultiply;
+using blend::Scale;
+using blend::Tint;
 
 SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
     SDL_Rect r;
@@ -134,7 +101,7 @@ void SdlSurfaceTarget::Clear(SDL_Color c) {
     if (!surface_) return;
     const Uint32 p = Premultiply(c);
     for (int y = 0; y < surface_->h; ++y)
-        std::fill_n(Row(y), surface_->w, p);
+        blend::Fill(Row(y), surface_->w, p);
 }
 
 void SdlSurfaceTarget::FillRect(const SDL_Rect& rect, SDL_Color c) {
@@ -144,13 +111,10 @@ void SdlSurfaceTarget::FillRect(const SDL_Rect& rect, SDL_Color c) {
     const Uint32 src = Premultiply(c);
     for (int y = r.y; y < r.y + r.h; ++y) {
         Uint32* row = Row(y) + r.x;
-        if (c.a == 255) {
-            std::fill_n(row, r.w, src);
-        } else {
-            const Uint32 keep = 255u - c.a;
-            for (int x = 0; x < r.w; ++x)
-                row[x] = src + Scale(row[x], keep);
-        }
+        if (c.a == 255)
+            blend::Fill(row, r.w, src);
+        else
+            blend::OverColour(row, r.w, src);
     }
 }
 
@@ -200,19 +164,14 @@ void SdlSurfaceTarget::CopyExact(const PixelImage& image, const SDL_Rect& src, i
                 std::copy(in + a, in + b, out + a);
             } else if (run->uniform) {
                 const Uint32 c = Tint(in[a], tint);
-                if ((c >> 24) == 255) {
-                    std::fill(out + a, out + b, c);
-                } else {
-                    const Uint32 keep = 255 - (c >> 24);
-                    for (int i = a; i < b; ++i)
-                        out[i] = c + Scale(out[i], keep);
-                }
+                if ((c >> 24) == 255)
+                    blend::Fill(out + a, b - a, c);
+                else
+                    blend::OverColour(out + a, b - a, c);
             } else if (plain) {
-                for (int i = a; i < b; ++i)
-                    out[i] = Over(out[i], in[i]);
+                blend::OverPixels(out + a, in + a, b - a);
             } else {
-                for (int i = a; i < b; ++i)
-                    out[i] = Over(out[i], Tint(in[i], tint));
+                blend::OverTinted(out + a, in + a, b - a, tint);
             }
         }
     }
@@ -326,8 +285,7 @@ void SdlSurfaceTarget::Triangle(const SDL_Vertex& a, const SDL_Vertex& b, const 
         if (x0 >= x1) continue;
         Uint32* out = Row(y);
         if (uniform) {
-            for (int x = x0; x < x1; ++x)
-                out[x] = Over(out[x], flat);
+            blend::OverColour(out + x0, x1 - x0, flat);
             continue;
         }
         for (int x = x0; x < x1; ++x) {

@@ -1,14 +1,17 @@
 // Our rasteriser's picture copy, which skips clear runs, copies opaque runs as blocks and fills
 // one-coloured runs with their tint, against SDL's own blending of the same picture: for every
-// kind of tint and a clip that cuts runs apart, each pixel agrees to rounding.
+// kind of tint and a clip that cuts runs apart, each pixel agrees to rounding. And the blending
+// kernels over runs of pixels give exactly what their one-pixel forms give.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
 
+#include "platform/desktop/SdlBlend.h"
 #include "platform/desktop/SdlHandles.h"
 #include "platform/desktop/SdlSurfaceTarget.h"
 
@@ -81,6 +84,41 @@ TEST(SurfaceTargetTest, PictureCopiesBlendLikeSdlForEveryTint) {
                         << int{tint.g} << " " << int{tint.b} << " " << int{tint.a};
                 }
             }
+    }
+}
+
+TEST(SurfaceTargetTest, RunKernelsEqualTheirOnePixelFormsExactly) {
+    namespace blend = qv::sdl::blend;
+    std::mt19937 random(11);
+    auto premultiplied = [&] {
+        const Uint32 a = random() % 4 == 0 ? 255 : random() % 4 == 0 ? 0 : random() % 256;
+        const SDL_Color c{static_cast<Uint8>(random()), static_cast<Uint8>(random()),
+                          static_cast<Uint8>(random()), static_cast<Uint8>(a)};
+        return blend::Premultiply(c);
+    };
+    constexpr int kN = 67;  // runs of four and a remainder
+    for (int round = 0; round < 50; ++round) {
+        Uint32 in[kN], dst[kN];
+        for (int i = 0; i < kN; ++i) {
+            in[i] = premultiplied();
+            dst[i] = premultiplied() | 0xFF000000u;
+        }
+        const SDL_Color tint{static_cast<Uint8>(random()), static_cast<Uint8>(random()),
+                             static_cast<Uint8>(random()), static_cast<Uint8>(random())};
+        const Uint32 colour = premultiplied();
+        Uint32 over[kN], tinted[kN], flat[kN];
+        std::copy(dst, dst + kN, over);
+        std::copy(dst, dst + kN, tinted);
+        std::copy(dst, dst + kN, flat);
+        blend::OverPixels(over, in, kN);
+        blend::OverTinted(tinted, in, kN, tint);
+        blend::OverColour(flat, kN, colour);
+        for (int i = 0; i < kN; ++i) {
+            ASSERT_EQ(over[i], blend::Over(dst[i], in[i])) << round << ": " << i;
+            ASSERT_EQ(tinted[i], blend::Over(dst[i], blend::Tint(in[i], tint)))
+                << round << ": " << i;
+            ASSERT_EQ(flat[i], blend::Over(dst[i], colour)) << round << ": " << i;
+        }
     }
 }
 
