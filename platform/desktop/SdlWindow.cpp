@@ -44,6 +44,7 @@ SdlWindow::SdlWindow() = default;
 
 SdlWindow::~SdlWindow() {
     target_.reset();
+    texture_.reset();
     renderer_.reset();
     frame_.reset();
     window_.reset();
@@ -130,17 +131,44 @@ bool SdlWindow::OpenSoftware(std::string* error) {
     auto target = std::make_unique<sdl::SdlSurfaceTarget>(nullptr);
     surfaceTarget_ = target.get();
     target_ = std::move(target);
-    if (!RefreshSurface()) {
+    path_ = Path::WindowPixels;
+    rendererName_ = "rasteriser";
+    if (RefreshSurface()) return true;
+
+    // A video driver without window pixels: show our frame as one texture of any renderer.
+    path_ = Path::Texture;
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+    SDL_RendererInfo info;
+    if (renderer_ && SDL_GetRendererInfo(renderer_.get(), &info) == 0 && info.name)
+        rendererName_ = std::string("rasteriser, shown through ") + info.name;
+    if (!renderer_ || !RefreshSurface()) {
         *error = std::string("cannot draw into the window: ") + SDL_GetError();
         return false;
     }
-    rendererName_ = "rasteriser";
+    return true;
+}
+
+bool SdlWindow::RefreshTexture() {
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+    if (w <= 0 || h <= 0) return false;
+    if (!frame_ || frame_->w != w || frame_->h != h || !texture_) {
+        frame_ = sdl::MakeArgbSurface(w, h);
+        texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STREAMING, w, h));
+    }
+    if (!frame_ || !texture_) return false;
+    SDL_SetTextureBlendMode(texture_.get(), SDL_BLENDMODE_NONE);
+    surfaceTarget_->SetSurface(frame_.get());
+    redraw_ = true;
     return true;
 }
 
 bool SdlWindow::RefreshSurface() {
-    windowSurface_ = SDL_GetWindowSurface(window_.get());
     surfaceStale_ = false;
+    if (path_ == Path::Texture) return RefreshTexture();
+    windowSurface_ = SDL_GetWindowSurface(window_.get());
     if (!windowSurface_) return false;
     SDL_Surface* drawn = windowSurface_;
     if (!sdl::SdlSurfaceTarget::Accepts(*windowSurface_)) {
@@ -207,7 +235,7 @@ bool SdlWindow::PumpEvents(Input& input) {
         }
         if (events_.Handle(e, input) == SdlInput::Result::Quit) open = false;
     }
-    if (surfaceStale_ && !renderer_ && !RefreshSurface())
+    if (surfaceStale_ && path_ != Path::Gpu && !RefreshSurface())
         Log(std::string("cannot draw into the resized window: ") + SDL_GetError());
     return open;
 }
@@ -217,7 +245,18 @@ bool SdlWindow::TakeRedrawRequest() {
 }
 
 void SdlWindow::Present(const sdl::DirtyRegion& drawn) {
-    if (renderer_) {
+    if (path_ == Path::Gpu) {
+        SDL_RenderPresent(renderer_.get());
+        return;
+    }
+    if (path_ == Path::Texture) {
+        if (!texture_ || drawn.empty()) return;
+        for (const SDL_Rect& r : drawn.rects()) {
+            const auto* pixels = static_cast<const Uint8*>(frame_->pixels) + r.y * frame_->pitch +
+                                 r.x * static_cast<int>(sizeof(Uint32));
+            SDL_UpdateTexture(texture_.get(), &r, pixels, frame_->pitch);
+        }
+        SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
         SDL_RenderPresent(renderer_.get());
         return;
     }
@@ -232,7 +271,7 @@ void SdlWindow::Present(const sdl::DirtyRegion& drawn) {
 bool SdlWindow::SaveScreenshot(const std::filesystem::path& file, std::string* error) const {
     sdl::SurfacePtr shot;
     SDL_Surface* source = frame_ ? frame_.get() : windowSurface_;
-    if (renderer_) {
+    if (path_ == Path::Gpu) {
         const Vec2 size = DrawableSize();
         shot = sdl::MakeArgbSurface(static_cast<int>(size.x), static_cast<int>(size.y));
         if (!shot || SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888,

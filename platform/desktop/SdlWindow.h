@@ -1,9 +1,11 @@
 // SdlWindow: the game's desktop window, portrait 540 x 960 by default, resizable and high-DPI
 // aware, and where its frames are drawn: on a GPU through an SDL renderer (with vsync), or, on a
 // machine without one, by our own rasteriser straight into the window's pixels, of which only the
-// changed areas are sent to the screen. A GPU renderer that is itself software (Mesa's llvmpipe,
-// as under Xvfb) counts as none: our rasteriser draws a changed area in a fraction of its time.
-// QUORVELLE_RENDERER=gpu|software overrides the choice. Pumps SDL's events into the game's input.
+// changed areas are sent to the screen (where the video driver has no window pixels, as
+// Wayland's, the rasteriser's frame is shown as one texture instead). A GPU renderer that is
+// itself software (Mesa's llvmpipe, as under Xvfb) counts as none: our rasteriser draws a changed
+// area in a fraction of its time. QUORVELLE_RENDERER=gpu|software overrides the choice. Pumps
+// SDL's events into the game's input.
 //
 // Owns the window, its renderer or pixels and the draw target on them; SDL's video subsystem is
 // started by Open and stopped by the destructor. Main thread only.
@@ -71,7 +73,7 @@ class SdlWindow {
 
     SDL_Window* window() const { return window_.get(); }
     Uint32 windowId() const { return window_ ? SDL_GetWindowID(window_.get()) : 0; }
-    bool software() const { return !renderer_; }
+    bool software() const { return path_ != Path::Gpu; }
     bool vsync() const { return vsync_; }
     // "opengl", "opengles2" ... or "rasteriser" (ours), with the GL renderer's name when known.
     const std::string& rendererName() const { return rendererName_; }
@@ -85,16 +87,24 @@ class SdlWindow {
     bool MakeWindow(const Options& options, std::string* error);
     bool OpenGpu(const Options& options);
     bool OpenSoftware(std::string* error);
-    bool RefreshSurface();  // (re)takes the window's pixels after a resize
+    bool RefreshSurface();  // (re)takes the window's pixels, or makes our frame, after a resize
+    bool RefreshTexture();
     void RefreshSizes(Input& input);
 
+    enum class Path {
+        Gpu,           // the tree drawn by the SDL renderer
+        WindowPixels,  // our rasteriser drawing into the window's pixels
+        Texture,       // our rasteriser's frame shown as one texture of an SDL renderer
+    };
     bool videoStarted_ = false;
+    Path path_ = Path::Gpu;
     sdl::WindowPtr window_;
-    sdl::RendererPtr renderer_;             // the GPU path
-    SDL_Surface* windowSurface_ = nullptr;  // the software path: owned by SDL
-    sdl::SurfacePtr frame_;                 // our frame when the window's pixel format is not ours
+    sdl::RendererPtr renderer_;             // Gpu and Texture
+    SDL_Surface* windowSurface_ = nullptr;  // WindowPixels: owned by SDL
+    sdl::SurfacePtr frame_;    // Texture; WindowPixels when the window's pixel format is not ours
+    sdl::TexturePtr texture_;  // Texture
     std::unique_ptr<sdl::DrawTarget> target_;
-    sdl::SdlSurfaceTarget* surfaceTarget_ = nullptr;  // target_, on the software path
+    sdl::SdlSurfaceTarget* surfaceTarget_ = nullptr;  // target_, on our rasteriser's paths
     SdlInput events_;
     bool vsync_ = false;
     bool redraw_ = true;
