@@ -4,7 +4,9 @@
 //   Awake      once, when the component first becomes part of the live tree
 //   OnEnable   whenever it becomes active and enabled (node active in the hierarchy)
 //   Start      once, before its first Update
-//   Update     once per frame while active and enabled
+//   Update     once per frame while active and enabled (frames run when something asks for
+//              them: input, an answer, a timer, a routine, a tween, a change on screen; per-frame
+//              code that changes the screen by itself asks with WakeAfter)
 //   OnDisable  whenever it stops being active and enabled; its routines stop
 //   OnDestroy  once, when its node is destroyed (or its scene unloaded); its timed calls stop
 //

@@ -137,7 +137,9 @@ WakeUp Engine::NextWakeUp() const {
     WakeUp wake = requested_;
     wake.Merge(routines_.NextWakeUp());
     wake.AtGameTime(timedCalls_.NextDue());
-    if (tweens_.Count() > 0 || scenes_.needsFrames() || !toStart_.empty() || lastFrameDrew_ ||
+    // A load held at 0.9 keeps the frames coming too: whatever lets it proceed watches it in
+    // frames.
+    if (tweens_.Count() > 0 || scenes_.loading() || !toStart_.empty() || lastFrameDrew_ ||
         quitRequested_)
         wake.nextFrame = true;
     return wake;

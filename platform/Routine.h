@@ -95,6 +95,9 @@ struct EndOfFrame {
 };
 
 struct WaitUntil {
+    // The predicate is checked in every frame that runs; the desktop loop does not wake for it by
+    // itself, so it must watch what frames change (an answer's callback, another routine), not
+    // the clock (wait for seconds for that).
     // The predicate must be trivially destructible (capture pointers and references, not
     // strings or shared pointers): g++ 12 destroys a temporary with a destructor in a co_await
     // expression twice.

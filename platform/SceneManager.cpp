@@ -58,12 +58,6 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     return Queue(FindByIndex(buildIndex), true);
 }
 
-bool SceneManager::needsFrames() const {
-    if (!pending_) return false;
-    const AsyncOperation* op = pending_->operation.get();
-    return !op || op->progress < 0.9f || op->allowSceneActivation;
-}
-
 void SceneManager::ApplyPending() {
     if (!pending_) return;
     Pending pending = *pending_;

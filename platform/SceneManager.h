@@ -40,8 +40,6 @@ class SceneManager {
     const std::string& activeSceneName() const { return activeName_; }
     int activeSceneBuildIndex() const { return activeIndex_; }
     bool loading() const { return pending_.has_value(); }
-    // A load that advances with every frame (not one held at 0.9 until told to proceed).
-    bool needsFrames() const;
 
     // Engine: applies a due load (end of frame).
     void ApplyPending();
