@@ -150,6 +150,7 @@ int main(int argc, char** argv) {
         }
         if (!window.PumpEvents(input)) break;
         if (window.TakeRedrawRequest()) renderer.RedrawAll();
+        renderer.SetHidden(window.minimised());
         app.Frame(dt);
         if (auto shot = autoplay.TakeScreenshotRequest()) {
             if (!window.SaveScreenshot(*shot, &error)) std::cerr << "quorvelle: " << error << "\n";

@@ -33,6 +33,10 @@ SdlRenderer::SdlRenderer(DrawTarget& output, const SdlFonts& fonts,
 
 bool SdlRenderer::Render(const Node& sceneRoot, const Node& persistentRoot) {
     stats_ = {};
+    if (hidden_) {
+        dirty_.Reset({0, 0, 0, 0});
+        return false;
+    }
     const Vec2 size = output_.OutputSize();
     if (size.x != outputSize_.x || size.y != outputSize_.y) {
         outputSize_ = size;

@@ -38,6 +38,12 @@ class SdlRenderer final : public Renderer {
     bool Render(const Node& sceneRoot, const Node& persistentRoot) override;
     // The output lost what was drawn on it (a window uncovered): the next frame is drawn whole.
     void RedrawAll() { redrawAll_ = true; }
+    // While the output cannot be seen (a minimised window) frames draw nothing, so an animation
+    // behind it does not keep the frames coming; the first frame after is drawn whole.
+    void SetHidden(bool hidden) {
+        if (hidden_ && !hidden) redrawAll_ = true;
+        hidden_ = hidden;
+    }
 
     // What the last frame did (tests and the frame benchmark look at these).
     struct Stats {
@@ -103,6 +109,7 @@ class SdlRenderer final : public Renderer {
     DirtyRegion dirty_;
     Vec2 outputSize_;
     bool redrawAll_ = false;
+    bool hidden_ = false;
     SdlTextCache text_;
     SdlSprites sprites_;
     GeometryBatch batch_;

@@ -63,6 +63,8 @@ class SdlWindow {
     bool PumpEvents(Input& input);
     // True once after the window lost what was shown in it (uncovered, resized): draw it whole.
     bool TakeRedrawRequest();
+    // Minimised: nothing drawn can be seen.
+    bool minimised() const { return events_.minimised(); }
 
     // Where frames are drawn; valid from Open until destruction.
     sdl::DrawTarget& target() { return *target_; }
