@@ -3,7 +3,7 @@
 //     window under Xvfb, measured from /proc (target: under 5 % of one core);
 //   - its resident memory (and of that, its own anonymous memory) and its threads there;
 //   - the time of a whole frame of that screen on our rasteriser, offscreen, at 540 x 960 and
-//     1080 x 1920 (targets: 1 ms and 2 ms); the best of several runs of 100 frames.
+//     1080 x 1920 (targets: 1 ms and 2 ms); the best of 20 runs of 50 frames.
 // QUORVELLE_REST_SECONDS changes the 10 s. Without xvfb-run the window columns say so.
 #include <fcntl.h>
 #include <signal.h>
@@ -27,6 +27,7 @@
 #include "platform/Engine.h"
 #include "platform/desktop/SdlRenderer.h"
 #include "platform/headless/SwitchableHttpClient.h"
+#include "session/PreferenceKeys.h"
 #include "tests/desktop/GameDriver.h"
 
 extern char** environ;
@@ -73,9 +74,11 @@ std::vector<Screen> Screens() {
     std::vector<std::string> home = login;
     home.insert(home.end(), {"click LoginPanel/OnClick:1", "wait-for OnOkayBtnClick",
                              "click OnOkayBtnClick", "wait-for HomePanel/OnClick:0"});
+    // A player who has seen the tutorial, which a new one meets on the way to the library.
     std::vector<std::string> library = home;
     library.insert(library.end(),
-                   {"click HomePanel/OnClick:0", "wait-for OnLoadMagazineContent:5"});
+                   {"set-pref TutorialPlayer string done", "click HomePanel/OnClick:0",
+                    "wait-for OnLoadMagazineContent:5"});
     const std::vector<std::string> puzzle = {
         "wait-for LoginPanel/OnClick:1", "wait 2.5",
         "open-level " + std::to_string(kEnglishEasy) + " " + std::to_string(board),
@@ -90,8 +93,9 @@ std::vector<Screen> Screens() {
                RunUntilActive(g, "HomePanel/OnClick:0");
     };
     auto reachLibrary = [reachHome](qvtest::GameDriver& g) {
-        return reachHome(g) && Press(g, "HomePanel/OnClick:0") &&
-               RunUntilActive(g, "OnLoadMagazineContent:5");
+        if (!reachHome(g)) return false;
+        g.engine().preferences().SetString(PrefKeys::TutorialPlayer.name, "done");
+        return Press(g, "HomePanel/OnClick:0") && RunUntilActive(g, "OnLoadMagazineContent:5");
     };
     auto reachBoard = [reachLogin, board](qvtest::GameDriver& g) {
         return reachLogin(g) && g.OpenLevel(kEnglishEasy, board);
@@ -258,9 +262,10 @@ double WholeFrameMs(const Screen& screen, int width) {
     qv::sdl::SdlRenderer& renderer = game.offscreen().renderer();
     game.Render();
     game.Render();
+    // The best of many short runs: on a busy machine some of them run undisturbed.
     double best = 1e9;
-    for (int run = 0; run < 7; ++run) {
-        constexpr int kFrames = 100;
+    for (int run = 0; run < 20; ++run) {
+        constexpr int kFrames = 50;
         const auto start = Clock::now();
         for (int i = 0; i < kFrames; ++i) {
             renderer.RedrawAll();
