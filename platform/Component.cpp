@@ -91,6 +91,10 @@ void Component::CancelInvoke() {
     if (node_ && node_->engine()) engine().timedCalls().CancelAll(this);
 }
 
+void Component::WakeNextFrame() {
+    engine().WakeNextFrame();
+}
+
 void Component::WakeAfter(double seconds) {
     engine().WakeAfter(seconds);
 }

@@ -6,7 +6,8 @@
 //   Start      once, before its first Update
 //   Update     once per frame while active and enabled (frames run when something asks for
 //              them: input, an answer, a timer, a routine, a tween, a change on screen; per-frame
-//              code that changes the screen by itself asks with WakeAfter)
+//              code that changes the screen or measures time by itself asks with WakeNextFrame
+//              or WakeAfter)
 //   OnDisable  whenever it stops being active and enabled; its routines stop
 //   OnDestroy  once, when its node is destroyed (or its scene unloaded); its timed calls stop
 //
@@ -51,8 +52,10 @@ class Component {
     void CancelInvoke();
     bool IsInvoking(std::string_view name) const;
 
-    // Per-frame code that changes the screen by itself (a clock) asks for its next frame: no
-    // later than `seconds` of game time from now (see Engine::WakeAfter).
+    // Per-frame code that changes the screen or measures time by itself asks for its frames: the
+    // next one (an animation, a countdown, a time-out: in each Update while it runs), or one no
+    // later than `seconds` of game time from now (a clock's next second). See Engine::WakeAfter.
+    void WakeNextFrame();
     void WakeAfter(double seconds);
 
   protected:

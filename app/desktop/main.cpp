@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
             if (state == DesktopAutoplay::State::Done) autoplaying = false;
         }
         if (!window.PumpEvents(input)) break;
-        if (window.TakeRedrawRequest()) renderer.RedrawAll();
+        if (window.TakeRedrawRequest() || autoplay.screenshotPending()) renderer.RedrawAll();
         renderer.SetHidden(window.minimised());
         app.Frame(dt);
         if (auto shot = autoplay.TakeScreenshotRequest()) {
@@ -157,8 +157,9 @@ int main(int argc, char** argv) {
         }
         if (app.engine().lastFrameDrew()) window.Present(renderer.dirty());
         if (app.quitRequested()) break;
-        // A script plays one step per frame, so it keeps the frames coming.
-        pacer.EndFrame(now(), autoplaying ? 0 : app.SecondsUntilNextFrame());
+        double wait = app.SecondsUntilNextFrame();
+        if (autoplaying) wait = std::min(wait, autoplay.SecondsUntilNextStep());
+        pacer.EndFrame(now(), wait);
     }
     std::cerr << "quorvelle: closed\n";
     return status;
