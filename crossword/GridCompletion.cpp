@@ -102,7 +102,7 @@ void GridManager::TickClock(float deltaTime) {
 double GridManager::SecondsToNextClockTick() const {
     if (isComplete) return 0;
     constexpr double kAfterTheTick = 1e-3;  // wake just past the second, not just before it
-    if (GameManager::Main().ChallengeID <= 0)
+    if (!AnsweringChallenge())
         return 1.0 - std::fmod(static_cast<double>(std::max(capturedTime, 0.0f)), 1.0) +
                kAfterTheTick;
     if (timer > 0) return std::fmod(static_cast<double>(timer), 1.0) + kAfterTheTick;
