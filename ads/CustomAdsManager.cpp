@@ -220,6 +220,7 @@ void CustomAdsManager::Stop() {
 void CustomAdsManager::Update() {
     const double dt = engine().time().unscaledDeltaTime();
     if (player_) player_->Update(dt);
+    if (downloading_ || preparing_) WakeNextFrame();  // their time limits are kept here
     if (downloading_ && !slow_) {
         downloadSeconds_ += dt;
         if (downloadSeconds_ > kSlowDownload) {

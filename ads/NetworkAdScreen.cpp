@@ -131,6 +131,7 @@ void NetworkAdScreen::Finish(qv::AdEnd end, const std::string& error) {
 
 void NetworkAdScreen::Update() {
     if (!showing_) return;
+    WakeNextFrame();  // the advert's time and its controls go on while it shows
     const double dt = engine().time().unscaledDeltaTime();
     if (player_ && creative_.video) player_->Update(dt);
     if (!showing_) return;  // the player's error ended it

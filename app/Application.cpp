@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <system_error>
 
@@ -241,6 +242,10 @@ void Application::KeepDataFolder() {
 void Application::WithdrawAdverts() {
     if (videoAds_) videoAds_->WithdrawAdverts();
     if (mobileAds_) mobileAds_->WithdrawAdverts();
+}
+
+double Application::SecondsUntilNextFrame() const {
+    return std::min(engine_->SecondsUntilNextFrame(), prefs_->SecondsUntilFlush());
 }
 
 bool Application::quitRequested() const {

@@ -61,6 +61,10 @@ class Application {
     // One frame of `dt` seconds; the preferences are flushed on their schedule, and about once a
     // second of frames the data folder is checked (see KeepDataFolder).
     void Frame(double dt);
+    // Real seconds until the next frame is needed: the engine's next wake-up, or the
+    // preferences' next save (infinity: only input, a window event or an answer can change
+    // anything).
+    double SecondsUntilNextFrame() const;
     bool quitRequested() const;
 
     qv::Engine& engine() { return *engine_; }

@@ -231,6 +231,7 @@ void BonusGameManager::LoseLife() {
 
 void BonusGameManager::Update() {
     if (state_ == State::Question) {
+        WakeNextFrame();  // the time bar shrinks smoothly
         const double left = secondsLeft();
         if (timeSlider && questionTime_ > 0)
             timeSlider->visual.fillAmount = static_cast<float>(left / questionTime_);

@@ -117,6 +117,17 @@ void GridManager::TickClock(float deltaTime) {
     }
 }
 
+double GridManager::SecondsToNextClockTick() const {
+    if (isComplete) return 0;
+    constexpr double kAfterTheTick = 1e-3;  // wake just past the second, not just before it
+    if (!AnsweringChallenge())
+        return 1.0 - std::fmod(static_cast<double>(std::max(capturedTime, 0.0f)), 1.0) +
+               kAfterTheTick;
+    if (timer > 0) return std::fmod(static_cast<double>(timer), 1.0) + kAfterTheTick;
+    // Overtime: the challenge completes once it is more than a second old.
+    return std::max(1.0 - static_cast<double>(negativeTimer), 0.0) + kAfterTheTick;
+}
+
 void GridManager::OnApplicationPause(bool paused) {
     if (!GameManager::Main().isChallengeMode) return;
     const auto now = static_cast<std::int32_t>(engine().time().realtimeSinceStartup());

@@ -386,4 +386,6 @@ void GridManager::Update() {
     // A level that could not become a board has no clock.
     if (!buildError.empty()) return;
     TickClock(static_cast<float>(engine().time().deltaTime()));
+    // The clock shows whole seconds: the game need not wake before the next one.
+    if (const double next = SecondsToNextClockTick(); next > 0) WakeAfter(next);
 }

@@ -241,6 +241,8 @@ class GridManager : public qv::Component {
     void RefreshBalance();
     // Advances the clocks by one frame of `deltaTime` seconds of game time.
     void TickClock(float deltaTime);
+    // Game seconds until the clock's label next changes (0 when the clock has stopped).
+    double SecondsToNextClockTick() const;
     static std::string FormatClock(int h, int m, int s);
     static std::optional<double> ParseClock(std::string_view text);
     // Challenges count the time spent away on the clock.

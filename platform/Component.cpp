@@ -91,6 +91,14 @@ void Component::CancelInvoke() {
     if (node_ && node_->engine()) engine().timedCalls().CancelAll(this);
 }
 
+void Component::WakeNextFrame() {
+    engine().WakeNextFrame();
+}
+
+void Component::WakeAfter(double seconds) {
+    engine().WakeAfter(seconds);
+}
+
 bool Component::IsInvoking(std::string_view name) const {
     return node_ && node_->engine() && engine().timedCalls().IsInvoking(this, name);
 }

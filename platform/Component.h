@@ -4,7 +4,10 @@
 //   Awake      once, when the component first becomes part of the live tree
 //   OnEnable   whenever it becomes active and enabled (node active in the hierarchy)
 //   Start      once, before its first Update
-//   Update     once per frame while active and enabled
+//   Update     once per frame while active and enabled (frames run when something asks for
+//              them: input, an answer, a timer, a routine, a tween, a change on screen; per-frame
+//              code that changes the screen or measures time by itself asks with WakeNextFrame
+//              or WakeAfter)
 //   OnDisable  whenever it stops being active and enabled; its routines stop
 //   OnDestroy  once, when its node is destroyed (or its scene unloaded); its timed calls stop
 //
@@ -48,6 +51,12 @@ class Component {
     void CancelInvoke(std::string_view name);
     void CancelInvoke();
     bool IsInvoking(std::string_view name) const;
+
+    // Per-frame code that changes the screen or measures time by itself asks for its frames: the
+    // next one (an animation, a countdown, a time-out: in each Update while it runs), or one no
+    // later than `seconds` of game time from now (a clock's next second). See Engine::WakeAfter.
+    void WakeNextFrame();
+    void WakeAfter(double seconds);
 
   protected:
     Component() = default;

@@ -79,6 +79,9 @@ Node* Engine::Find(std::string_view name) {
 
 void Engine::RunFrame(double realDelta) {
     time_.BeginFrame(realDelta);
+    // This frame serves the frame requests; a wake-up still ahead keeps waiting.
+    requested_.nextFrame = false;
+    if (requested_.gameTime <= time_.time()) requested_.gameTime = WakeUp::kNever;
     for (const Input::AppEvent& e : input_.TakeAppEvents()) {
         if (e.kind == Input::AppEvent::Pause)
             SendApplicationPause(e.value);
@@ -92,7 +95,9 @@ void Engine::RunFrame(double realDelta) {
     routines_.ResumeFrame();
     timedCalls_.Run();
     tweens_.Run();
-    if (services_.renderer) services_.renderer->Render(*sceneRoot_, *persistentRoot_);
+    lastFrameDrew_ =
+        services_.renderer && services_.renderer->Render(*sceneRoot_, *persistentRoot_);
+    if (lastFrameDrew_) ++framesDrawn_;
     routines_.ResumeEndOfFrame();
     DestroyQueued();
     scenes_.ApplyPending();
@@ -128,7 +133,20 @@ void Engine::Broadcast(void (Component::*event)(bool), bool value) {
         if (c->isActiveAndEnabled()) (c->*event)(value);
 }
 
+WakeUp Engine::NextWakeUp() const {
+    WakeUp wake = requested_;
+    wake.Merge(routines_.NextWakeUp());
+    wake.AtGameTime(timedCalls_.NextDue());
+    // A load held at 0.9 keeps the frames coming too: whatever lets it proceed watches it in
+    // frames.
+    if (tweens_.Count() > 0 || scenes_.loading() || !toStart_.empty() || lastFrameDrew_ ||
+        quitRequested_)
+        wake.nextFrame = true;
+    return wake;
+}
+
 void Engine::ComponentEnabled(Component& c) {
+    requested_.nextFrame = true;  // its first Update comes with the next frame
     updating_.push_back(&c);
     if (!c.started_) toStart_.push_back(&c);
 }

@@ -7,8 +7,12 @@
 //      input is routed to controls; the HTTP client delivers answers
 //   2. Start for newly enabled components, then Update for every active component
 //   3. routines resume, timed calls run, tweens advance
-//   4. the renderer draws the tree
+//   4. the renderer draws the tree (what changed since its last frame, if anything)
 //   5. end-of-frame routines resume; deferred destroys happen; a pending scene load is applied
+//
+// Between frames the engine says when it next needs one (NextWakeUp): the desktop loop sleeps
+// until then, or until input, a window event or a network answer arrives. Headless runs step
+// frames on their virtual clock and never ask.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +28,7 @@
 #include "platform/SceneManager.h"
 #include "platform/TimedCalls.h"
 #include "platform/Tweens.h"
+#include "platform/WakeUp.h"
 
 namespace qv {
 
@@ -40,7 +45,9 @@ class PlatformExtras;
 class Renderer {
   public:
     virtual ~Renderer() = default;
-    virtual void Render(const Node& sceneRoot, const Node& persistentRoot) = 0;
+    // Brings the output up to date with the tree; false when nothing on it changed (nothing was
+    // drawn, and the window need not be presented).
+    virtual bool Render(const Node& sceneRoot, const Node& persistentRoot) = 0;
 };
 
 // What the app wiring hands the engine. Every pointer must outlive the engine.
@@ -114,6 +121,22 @@ class Engine {
     // Number of components currently receiving Update (diagnostics and tests).
     size_t activeComponentCount() const;
 
+    // --- frames on change
+    // When the next frame is needed: at once while tweens run, a routine waits for a frame, a
+    // scene loads, a component has just been enabled, or the last frame changed the screen (the
+    // per-frame code that reacts to a change runs before the loop sleeps); otherwise when the
+    // earliest routine, timed call or asked-for wake-up is due.
+    WakeUp NextWakeUp() const;
+    double SecondsUntilNextFrame() const { return NextWakeUp().SecondsFromNow(time_); }
+    // For per-frame code that changes the screen by itself (a clock, an animation of its own):
+    // the next frame follows at the display's rate / no later than `gameSeconds` from now. A
+    // request holds until its frame has run; per-frame code asks again each frame.
+    void WakeNextFrame() { requested_.nextFrame = true; }
+    void WakeAfter(double gameSeconds) { requested_.AtGameTime(time_.time() + gameSeconds); }
+    // Whether the renderer drew anything in the last frame, and how many frames it drew so far.
+    bool lastFrameDrew() const { return lastFrameDrew_; }
+    std::int64_t framesDrawn() const { return framesDrawn_; }
+
   private:
     friend class Component;
     friend class Node;
@@ -150,6 +173,9 @@ class Engine {
     float scrollStartY_ = 0;
     float scrollStartOffset_ = 0;
     bool quitRequested_ = false;
+    WakeUp requested_;  // what components asked for (WakeNextFrame, WakeAfter)
+    bool lastFrameDrew_ = false;
+    std::int64_t framesDrawn_ = 0;
 };
 
 }  // namespace qv

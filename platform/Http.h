@@ -58,8 +58,11 @@ class HttpClient {
     // Requests started and not yet delivered.
     virtual size_t InFlight() const = 0;
     // Blocks up to `maxSeconds` until some transfer may have finished (headless runs wait for the
-    // server this way instead of spinning frames). The default returns at once.
+    // server this way instead of spinning frames; the desktop loop, from a helper thread, while it
+    // sleeps). The default returns at once.
     virtual void Wait(double maxSeconds) { (void)maxSeconds; }
+    // Ends a Wait() running on another thread early; may be called from any thread.
+    virtual void Wake() {}
 };
 
 }  // namespace qv

@@ -161,6 +161,30 @@ void RoutineScheduler::Sweep() {
         e.handle.destroy();
 }
 
+WakeUp RoutineScheduler::NextWakeUp() const {
+    WakeUp wake;
+    for (const Entry& e : entries_) {
+        if (e.stopped) continue;
+        const RoutineWait& wait = e.handle.promise().wait;
+        switch (wait.kind) {
+            case RoutineWait::Kind::Ready:
+            case RoutineWait::Kind::NextFrame:
+            case RoutineWait::Kind::EndOfFrame:
+                wake.nextFrame = true;
+                break;
+            case RoutineWait::Kind::GameTime:
+                wake.AtGameTime(wait.until);
+                break;
+            case RoutineWait::Kind::RealTime:
+                wake.AtRealTime(wait.until);
+                break;
+            case RoutineWait::Kind::Condition:
+                break;
+        }
+    }
+    return wake;
+}
+
 size_t RoutineScheduler::Count() const {
     return static_cast<size_t>(
         std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.stopped; }));

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/WakeUp.h"
+
 namespace qv {
 
 class FrameTime;
@@ -93,6 +95,9 @@ struct EndOfFrame {
 };
 
 struct WaitUntil {
+    // The predicate is checked in every frame that runs; the desktop loop does not wake for it by
+    // itself, so it must watch what frames change (an answer's callback, another routine), not
+    // the clock (wait for seconds for that).
     // The predicate must be trivially destructible (capture pointers and references, not
     // strings or shared pointers): g++ 12 destroys a temporary with a destructor in a co_await
     // expression twice.
@@ -127,6 +132,10 @@ class RoutineScheduler {
 
     size_t Count() const;
     const FrameTime& time() const { return time_; }
+
+    // When the earliest waiting routine is due. A condition wait asks for no frame of its own:
+    // what it tests changes only in frames, and it is checked in every frame that runs.
+    WakeUp NextWakeUp() const;
 
   private:
     struct Entry {

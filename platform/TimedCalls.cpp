@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/FrameTime.h"
+#include "platform/WakeUp.h"
 
 namespace qv {
 
@@ -59,6 +60,13 @@ void TimedCalls::Run() {
     }
     std::erase_if(calls_, [](const Call& c) { return c.cancelled; });
     running_ = false;
+}
+
+double TimedCalls::NextDue() const {
+    double due = WakeUp::kNever;
+    for (const Call& c : calls_)
+        if (!c.cancelled) due = std::min(due, c.due);
+    return due;
 }
 
 size_t TimedCalls::Count() const {

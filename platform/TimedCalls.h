@@ -27,6 +27,8 @@ class TimedCalls {
     // Runs the calls that are due, earliest first (once per frame).
     void Run();
     size_t Count() const;
+    // Game time of the earliest pending call (WakeUp::kNever when none).
+    double NextDue() const;
 
   private:
     struct Call {

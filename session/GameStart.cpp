@@ -14,6 +14,7 @@ void GameStart::Start() {
 
 void GameStart::Update() {
     if (loading_) return;
+    WakeNextFrame();  // the fade goes on frame by frame
     if (canvasGroup) canvasGroup->alpha = std::min(1.0f, canvasGroup->alpha + kAlphaStep);
     counter_ += kCounterStep;
     if (counter_ < 1) return;

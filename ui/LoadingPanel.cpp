@@ -57,6 +57,7 @@ void LoadingPanel::TimedOut() {
 }
 
 void LoadingPanel::Update() {
+    WakeNextFrame();  // the spinner turns while the panel shows
     if (qv::Node* spinner = node().Find("spinner"))
         spinner->rotation -= static_cast<float>(engine().time().unscaledDeltaTime() * 270.0);
 }

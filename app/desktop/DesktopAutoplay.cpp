@@ -337,6 +337,13 @@ bool DesktopAutoplay::DrawnWordSolved(qv::Engine& engine) const {
     return true;
 }
 
+double DesktopAutoplay::SecondsUntilNextStep() const {
+    if (!events_.empty()) return 0;
+    if (waitLeft_ > 0) return waitLeft_;
+    if (!waitingFor_.empty()) return kPollSeconds;
+    return 0;
+}
+
 DesktopAutoplay::State DesktopAutoplay::Step(qv::Engine& engine, qv::SdlWindow& window, double dt) {
     if (!events_.empty()) {
         Post(events_.front(), window);

@@ -42,6 +42,13 @@ class DesktopAutoplay {
 
     // Called once per frame before the window's events are pumped.
     State Step(qv::Engine& engine, qv::SdlWindow& window, double dt);
+    // How soon the script needs its next step: at once while it posts events or starts the next
+    // command, when a wait is over, and every kPollSeconds while it waits for the game. The
+    // frames in between come only as the game asks for them, as when a player plays.
+    double SecondsUntilNextStep() const;
+    static constexpr double kPollSeconds = 0.05;
+    // A screenshot will be taken after this frame (the frame is then drawn whole).
+    bool screenshotPending() const { return screenshot_.has_value(); }
     const std::string& failure() const { return failure_; }
     // A screenshot asked for by the script, taken once (after this frame is drawn).
     std::optional<std::filesystem::path> TakeScreenshotRequest();

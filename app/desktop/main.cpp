@@ -2,23 +2,30 @@
 // mouse's back button the device back key, ctrl + wheel the pinch zoom. Without a display it says
 // so and exits non-zero. QUORVELLE_AUTOPLAY=<script> plays a script of synthetic events in the
 // window (see DesktopAutoplay.h), for the windowed test.
+//
+// The loop draws a frame only when something on screen may change: while an animation runs, at
+// the display's rate; otherwise it sleeps until the next input, window event, network answer or
+// the moment the game asked for (a timer, a routine's wait, the clock's next second).
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
 #include "app/AppOptions.h"
 #include "app/Application.h"
 #include "app/desktop/DesktopAutoplay.h"
+#include "platform/FramePacer.h"
 #include "platform/Log.h"
 #include "platform/desktop/FfmpegVideoPlayer.h"
 #include "platform/desktop/SdlAudio.h"
 #include "platform/desktop/SdlClipboardShare.h"
 #include "platform/desktop/SdlFonts.h"
+#include "platform/desktop/SdlGpuProbe.h"
+#include "platform/desktop/SdlIdleWait.h"
 #include "platform/desktop/SdlRenderer.h"
-#include "platform/desktop/SdlRendererTarget.h"
 #include "platform/desktop/SdlVideoSound.h"
 #include "platform/desktop/SdlWindow.h"
 
@@ -30,7 +37,14 @@ constexpr int kDefaultFrameRate = 60;
 struct SdlShutdown {
     ~SdlShutdown() { SDL_Quit(); }
 };
-constexpr double kLongestFrame = 0.1;  // a stall (a dragged window, a debugger) is one slow frame
+
+// Animations run at the display's rate; the game's target rate stands in when the display does
+// not say.
+int FrameRate(const qv::SdlWindow& window, qv::Engine& engine) {
+    if (const int display = window.RefreshRate(); display > 0) return display;
+    const int target = engine.time().targetFrameRate();
+    return target > 0 ? target : kDefaultFrameRate;
+}
 
 bool HaveDisplay() {
     const char* display = std::getenv("DISPLAY");
@@ -41,6 +55,7 @@ bool HaveDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (qv::sdl::AnswerGpuProbeIfAsked()) return 0;  // this run only tells the game its GPU
     AppOptions options;
     if (auto error = ParseAppOptions(argc, argv, /*sim=*/false, options)) {
         std::cerr << "quorvelle: " << *error << "\n" << AppUsage(false);
@@ -69,12 +84,17 @@ int main(int argc, char** argv) {
         autoplaying = true;
     }
 
-    std::string error;
-    qv::SdlWindow window;
-    if (!window.Open({}, &error)) {
-        std::cerr << "quorvelle: " << error << "\n";
-        return 3;
+    // Whether to draw on the GPU is asked of a child process while the game starts up.
+    qv::SdlWindow::Options windowOptions;
+    std::optional<qv::sdl::GpuProbeChild> gpuProbe;
+    if (windowOptions.backend == qv::SdlWindow::Backend::Auto) {
+        gpuProbe.emplace();
+        windowOptions.hasGpu = [&gpuProbe] {
+            return qv::SdlWindow::HasGpu(gpuProbe->Wait(qv::SdlWindow::kProbeSeconds));
+        };
     }
+    std::string error;
+    qv::SdlWindow window;  // opened once the game has started: it outlives the game's objects
     const std::filesystem::path content =
         options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
     qv::sdl::SdlFonts fonts(qv::sdl::FontDirFor(content));
@@ -82,30 +102,45 @@ int main(int argc, char** argv) {
         std::cerr << "quorvelle: " << fonts.error() << "\n";
         return 1;
     }
-    qv::sdl::SdlRendererTarget target(window.renderer());
-    qv::sdl::SdlRenderer renderer(target, fonts, content / "pictures");
     qv::SdlAudio audio(content / "sounds");
     qv::SdlVideoSound videoSound;  // on the mixer SdlAudio opened
     qv::FfmpegVideoPlayerFactory video(&videoSound);
-
-    // Declared last so that it goes first: the game's objects release before what they use.
-    qv::sdl::SdlClipboardShare share;
+    qv::sdl::SdlClipboardShare share;  // used from the first frame on, after the window opened
     Application app(options,
-                    {&audio, &fonts, &renderer, nullptr, /*headless=*/false, &share, &video});
+                    {&audio, &fonts, nullptr, nullptr, /*headless=*/false, &share, &video});
     if (!app.Start(&error)) {
         std::cerr << "quorvelle: " << error << "\n";
         return 1;
     }
+    if (!window.Open(windowOptions, &error)) {
+        std::cerr << "quorvelle: " << error << "\n";
+        return 3;
+    }
+    qv::sdl::SdlRenderer renderer(window.target(), fonts, content / "pictures");
     renderer.sprites().SetPictureStore(&app.pictures());
+    app.engine().SetRenderer(&renderer);
+    // The renderer goes first (its pictures belong to the window); the engine must not keep it.
+    struct DetachRenderer {
+        qv::Engine& engine;
+        ~DetachRenderer() { engine.SetRenderer(nullptr); }
+    } detachRenderer{app.engine()};
 
+    qv::SdlIdleWait idle(app.engine().http());
+    qv::FramePacer pacer(FrameRate(window, app.engine()));
     using Clock = std::chrono::steady_clock;
-    auto last = Clock::now() - std::chrono::milliseconds(16);
+    const auto start = Clock::now();
+    auto now = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    qv::Input& input = app.engine().input();
     int status = 0;
-    for (;;) {
-        const auto frameStart = Clock::now();
-        const double dt = std::clamp(std::chrono::duration<double>(frameStart - last).count(), 0.0,
-                                     kLongestFrame);
-        last = frameStart;
+    for (bool open = true; open;) {
+        // Sleep until the next frame is due, or something arrives that may change the screen.
+        while (!pacer.Due(now())) {
+            const bool arrived = idle.Sleep(pacer.SleepFrom(now()));
+            if (!window.PumpEvents(input)) open = false;
+            if (arrived) pacer.Arrived(now());
+        }
+        if (!open) break;
+        const double dt = pacer.BeginFrame(now());
         if (autoplaying) {
             const DesktopAutoplay::State state = autoplay.Step(app.engine(), window, dt);
             if (state == DesktopAutoplay::State::Failed) {
@@ -115,20 +150,18 @@ int main(int argc, char** argv) {
             }
             if (state == DesktopAutoplay::State::Done) autoplaying = false;
         }
-        if (!window.PumpEvents(app.engine().input())) break;
+        if (!window.PumpEvents(input)) break;
+        if (window.TakeRedrawRequest() || autoplay.screenshotPending()) renderer.RedrawAll();
+        renderer.SetHidden(window.minimised());
         app.Frame(dt);
         if (auto shot = autoplay.TakeScreenshotRequest()) {
             if (!window.SaveScreenshot(*shot, &error)) std::cerr << "quorvelle: " << error << "\n";
         }
-        window.Present();
+        if (app.engine().lastFrameDrew()) window.Present(renderer.dirty());
         if (app.quitRequested()) break;
-
-        // Pace the loop to the game's frame rate; with vsync the present has already waited.
-        int fps = app.engine().time().targetFrameRate();
-        if (fps <= 0) fps = kDefaultFrameRate;
-        const double spent = std::chrono::duration<double>(Clock::now() - frameStart).count();
-        const double budget = 1.0 / fps;
-        if (spent + 0.001 < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+        double wait = app.SecondsUntilNextFrame();
+        if (autoplaying) wait = std::min(wait, autoplay.SecondsUntilNextStep());
+        pacer.EndFrame(now(), wait);
     }
     std::cerr << "quorvelle: closed\n";
     return status;

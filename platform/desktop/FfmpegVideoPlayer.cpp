@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/desktop/FfmpegDecoder.h"
 #include "platform/desktop/VideoSound.h"
@@ -106,6 +107,7 @@ void FfmpegVideoPlayer::Prepare() {
     Worker* w = worker_.get();
     w->thread = std::thread(
         [w, url = url_, withSound, rate, channels] { w->Run(url, withSound, rate, channels); });
+    AskForFrames();
 }
 
 void FfmpegVideoPlayer::Play() {
@@ -120,6 +122,14 @@ void FfmpegVideoPlayer::Play() {
         sound_->Resume();
     else
         StartSound();
+    AskForFrames();
+}
+
+void FfmpegVideoPlayer::AskForFrames() const {
+    // The game's loop draws only on change: while the worker prepares (its outcome is taken in
+    // Update) or the video plays, the next frame must come.
+    const bool preparing = worker_ && !prepared_ && !errorReported_;
+    if ((preparing || playing_) && Engine::Exists()) Engine::Get().WakeNextFrame();
 }
 
 void FfmpegVideoPlayer::Pause() {
@@ -196,6 +206,11 @@ bool FfmpegVideoPlayer::ShowDueFrames() {
 }
 
 void FfmpegVideoPlayer::Update(double realDelta) {
+    Advance(realDelta);
+    AskForFrames();
+}
+
+void FfmpegVideoPlayer::Advance(double realDelta) {
     if (!worker_) return;
     Worker& w = *worker_;
     if (!prepared_) {

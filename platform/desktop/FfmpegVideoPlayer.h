@@ -2,7 +2,8 @@
 // (so a slow file or URL never holds up a frame), decodes its sound whole, and then decodes the
 // pictures a few frames ahead; Update() on the main thread shows each picture when the playback
 // clock reaches it and reports the player's events. The sound goes to a VideoSound (the mixer),
-// started and paused with the pictures.
+// started and paused with the pictures. While it prepares or plays it asks the engine for the
+// next frame, since the desktop loop draws only on change.
 #pragma once
 
 #include <memory>
@@ -42,6 +43,8 @@ class FfmpegVideoPlayer final : public VideoPlayer {
 
   private:
     struct Worker;
+    void Advance(double realDelta);
+    void AskForFrames() const;
     void StartSound();
     bool ShowDueFrames();
 

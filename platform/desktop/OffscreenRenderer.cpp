@@ -35,9 +35,8 @@ OffscreenRenderer::~OffscreenRenderer() {
     fonts_.reset();
 }
 
-void OffscreenRenderer::Render(const Node& sceneRoot, const Node& persistentRoot) {
-    if (!renderer_) return;
-    renderer_->Render(sceneRoot, persistentRoot);
+bool OffscreenRenderer::Render(const Node& sceneRoot, const Node& persistentRoot) {
+    return renderer_ && renderer_->Render(sceneRoot, persistentRoot);
 }
 
 bool OffscreenRenderer::SavePng(const std::filesystem::path& file, std::string* error) const {

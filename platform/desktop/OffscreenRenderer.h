@@ -37,7 +37,7 @@ class OffscreenRenderer final : public Renderer {
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
 
-    void Render(const Node& sceneRoot, const Node& persistentRoot) override;
+    bool Render(const Node& sceneRoot, const Node& persistentRoot) override;
     // Writes what was last rendered as a PNG; false with a reason when it cannot.
     bool SavePng(const std::filesystem::path& file, std::string* error) const;
 

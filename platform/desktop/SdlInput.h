@@ -25,6 +25,7 @@ class SdlInput {
     Vec2 WindowToPixels(Vec2 window) const;
     Vec2 PixelsToWindow(Vec2 pixels) const;
     bool pointerHeld() const { return mouseHeld_; }
+    bool minimised() const { return minimised_; }
 
   private:
     Vec2 window_{540, 960};

@@ -2,6 +2,10 @@
 // blocks, pictures and fonts. A lookup that hits allocates nothing, so a steady frame that draws
 // the same labels and pictures makes no allocation. Entries with equal hashes are told apart by the
 // caller's `matches` predicate; the cache owns its values and destroys the evicted ones.
+//
+// A cache whose values are drawn later than they are looked up (the renderer records a frame
+// before it draws it) marks frames with BeginFrame(): what the current frame used is then never
+// evicted, the cache growing past its capacity for that frame instead.
 #pragma once
 
 #include <cstddef>
@@ -46,6 +50,7 @@ class LruCache {
         for (auto it = first; it != last; ++it) {
             if (!matches(it->second->value)) continue;
             entries_.splice(entries_.begin(), entries_, it->second);
+            it->second->frame = frame_;
             return &it->second->value;
         }
         return nullptr;
@@ -54,12 +59,15 @@ class LruCache {
     // Stores `value` as the most recent entry; the least recently used ones beyond the capacity
     // are destroyed.
     Value& Insert(std::uint64_t hash, Value value) {
-        entries_.push_front(Entry{hash, std::move(value)});
+        entries_.push_front(Entry{hash, frame_, std::move(value)});
         index_.emplace(hash, entries_.begin());
-        while (entries_.size() > capacity_)
+        while (entries_.size() > capacity_ && !InUse(entries_.back()))
             EvictOldest();
         return entries_.front().value;
     }
+
+    // Starts a frame: entries used from now until the next call are kept whatever the capacity.
+    void BeginFrame() { ++frame_; }
 
     std::size_t size() const { return entries_.size(); }
     std::size_t capacity() const { return capacity_; }
@@ -71,9 +79,12 @@ class LruCache {
   private:
     struct Entry {
         std::uint64_t hash;
+        std::uint64_t frame;  // the last frame that used it
         Value value;
     };
     using Iterator = typename std::list<Entry>::iterator;
+
+    bool InUse(const Entry& e) const { return frame_ != 0 && e.frame == frame_; }
 
     void EvictOldest() {
         Iterator oldest = std::prev(entries_.end());
@@ -88,6 +99,7 @@ class LruCache {
     }
 
     std::size_t capacity_;
+    std::uint64_t frame_ = 0;   // 0: frames are not marked, nothing is held
     std::list<Entry> entries_;  // most recent first
     std::unordered_multimap<std::uint64_t, Iterator> index_;
 };

@@ -24,26 +24,59 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(DrawTarget& target, const SdlFonts& fonts,
+SdlRenderer::SdlRenderer(DrawTarget& output, const SdlFonts& fonts,
                          std::filesystem::path picturesDir)
-    : target_(target), text_(target, fonts), sprites_(target, fonts, std::move(picturesDir)) {}
+    : output_(output),
+      list_(output),
+      text_(output, fonts),
+      sprites_(output, fonts, std::move(picturesDir)) {}
 
-void SdlRenderer::Render(const Node& sceneRoot, const Node& persistentRoot) {
+bool SdlRenderer::Render(const Node& sceneRoot, const Node& persistentRoot) {
     stats_ = {};
-    box_ = Letterbox::For(target_.OutputSize());
-    target_.Clear(Rgba(barColor));
+    if (hidden_) {
+        dirty_.Reset({0, 0, 0, 0});
+        return false;
+    }
+    const Vec2 size = output_.OutputSize();
+    if (size.x != outputSize_.x || size.y != outputSize_.y) {
+        outputSize_ = size;
+        list_.Forget();  // a new size is drawn whole
+    }
+    box_ = Letterbox::For(size);
+    text_.BeginFrame();
+    sprites_.BeginFrame();
 
+    // Record the frame...
+    list_.Begin();
+    SDL_Color bars = Rgba(barColor);
+    bars.a = 255;  // the output has no transparency: every pixel is written
+    list_.Clear(bars);
     clips_.clear();
     clips_.push_back(box_.Viewport());  // nothing draws into the bars
-    target_.SetClip(&clips_.back());
+    list_.SetClip(&clips_.back());
     Frame root;
     root.toPixels = box_.CanvasToPixels();
     root.scale = {1, 1};
     Walk(sceneRoot, root);
     Walk(persistentRoot, root);
     Flush();
-    target_.SetClip(nullptr);
-    target_.Flush();
+    list_.SetClip(nullptr);
+
+    // ... and draw what differs from the last one.
+    const SDL_Rect all{0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
+    dirty_.Reset(all);
+    list_.Compare(dirty_);
+    if (redrawAll_ || (!dirty_.empty() && !output_.KeepsPixels())) {
+        dirty_.Reset(all);
+        dirty_.AddAll();
+        redrawAll_ = false;
+    }
+    for (const SDL_Rect& area : dirty_.rects())
+        stats_.commandsReplayed += list_.Replay(area);
+    stats_.commands = list_.commands().size();
+    stats_.dirtyRects = dirty_.rects().size();
+    stats_.dirtyPixels = static_cast<size_t>(dirty_.area());
+    return !dirty_.empty();
 }
 
 // ------------------------------------------------------------------------------- tree walk
@@ -114,19 +147,19 @@ void SdlRenderer::PushClip(const Frame& f, Rect rect) {
                        static_cast<int>(std::ceil(maxX) - std::floor(minX)),
                        static_cast<int>(std::ceil(maxY) - std::floor(minY))};
     clips_.push_back(Intersect(own, clips_.back()));
-    target_.SetClip(&clips_.back());
+    list_.SetClip(&clips_.back());
 }
 
 void SdlRenderer::PopClip() {
     Flush();
     clips_.pop_back();
-    target_.SetClip(&clips_.back());
+    list_.SetClip(&clips_.back());
 }
 
 void SdlRenderer::Flush() {
     if (batch_.empty()) return;
     stats_.vertices += batch_.vertexCount();
-    batch_.Flush(target_);
+    batch_.Flush(list_);
     ++stats_.geometryFlushes;
 }
 
@@ -314,22 +347,8 @@ SDL_Rect SdlRenderer::SnapToPixels(const Frame& f, Rect rect) const {
 
 void SdlRenderer::FillRect(const SDL_Rect& r, SDL_Color c) {
     if (r.w <= 0 || r.h <= 0) return;
-    target_.FillRect(r, c);
+    list_.FillRect(r, c);
     ++stats_.rectFills;
-}
-
-void SdlRenderer::CopyQuarters(const Picture& disk, const SDL_Rect& box, int r, SDL_Color c) {
-    const SDL_Rect sources[4] = {{0, 0, r, r}, {r, 0, r, r}, {0, r, r, r}, {r, r, r, r}};
-    const SDL_Rect targets[4] = {{box.x, box.y, r, r},
-                                 {box.x + box.w - r, box.y, r, r},
-                                 {box.x, box.y + box.h - r, r, r},
-                                 {box.x + box.w - r, box.y + box.h - r, r, r}};
-    for (int i = 0; i < 4; ++i) {
-        const SDL_FRect dst{static_cast<float>(targets[i].x), static_cast<float>(targets[i].y),
-                            static_cast<float>(r), static_cast<float>(r)};
-        target_.Copy(*disk.image, &sources[i], dst, 0, c);
-    }
-    stats_.textureDraws += 4;
 }
 
 void SdlRenderer::FillRoundedRect(const Frame& f, Rect rect, float radius, SDL_Color colour) {
@@ -345,14 +364,8 @@ void SdlRenderer::FillRoundedRect(const Frame& f, Rect rect, float radius, SDL_C
     const int r =
         std::min(static_cast<int>(std::lround(radius * box_.scale)), std::min(p.w, p.h) / 2);
     const Picture* disk = r > 0 ? sprites_.Disk(2 * r) : nullptr;
-    if (!disk) {
-        FillRect(p, colour);
-        return;
-    }
-    FillRect({p.x + r, p.y, p.w - 2 * r, p.h}, colour);
-    FillRect({p.x, p.y + r, r, p.h - 2 * r}, colour);
-    FillRect({p.x + p.w - r, p.y + r, r, p.h - 2 * r}, colour);
-    CopyQuarters(*disk, p, r, colour);
+    list_.RoundedRect(p, disk ? r : 0, 0, colour, disk ? disk->image : nullptr);
+    ++stats_.rectFills;
 }
 
 void SdlRenderer::StrokeRoundedRect(const Frame& f, Rect rect, float radius, float width,
@@ -379,20 +392,8 @@ void SdlRenderer::StrokeRoundedRect(const Frame& f, Rect rect, float radius, flo
     int r = std::min(static_cast<int>(std::lround(radius * box_.scale)), std::min(p.w, p.h) / 2);
     if (r > 0) r = std::max(r, w);  // corners at least as big as the stroke, so bands never overlap
     const Picture* ring = r > 0 ? sprites_.Disk(2 * r, w) : nullptr;
-    if (!ring) r = 0;
-    const int corner = std::max(r, w);
-    FillRect({p.x + corner, p.y, p.w - 2 * corner, w}, colour);            // top
-    FillRect({p.x + corner, p.y + p.h - w, p.w - 2 * corner, w}, colour);  // bottom
-    FillRect({p.x, p.y + corner, w, p.h - 2 * corner}, colour);            // left
-    FillRect({p.x + p.w - w, p.y + corner, w, p.h - 2 * corner}, colour);  // right
-    if (ring) {
-        CopyQuarters(*ring, p, r, colour);
-    } else {  // square corners
-        FillRect({p.x, p.y, w, w}, colour);
-        FillRect({p.x + p.w - w, p.y, w, w}, colour);
-        FillRect({p.x, p.y + p.h - w, w, w}, colour);
-        FillRect({p.x + p.w - w, p.y + p.h - w, w, w}, colour);
-    }
+    list_.RoundedRect(p, ring ? r : 0, w, colour, ring ? ring->image : nullptr);
+    ++stats_.rectFills;
 }
 
 void SdlRenderer::FillRoundedGeometry(const Frame& f, Rect rect, float radius, SDL_Color colour) {
@@ -414,7 +415,7 @@ void SdlRenderer::DrawDisk(Vec2 centre, float radius, SDL_Color colour) {
     const SDL_FRect dst{std::round(centre.x - static_cast<float>(d) * 0.5f),
                         std::round(centre.y - static_cast<float>(d) * 0.5f), static_cast<float>(d),
                         static_cast<float>(d)};
-    target_.Copy(*disk->image, nullptr, dst, 0, colour);
+    list_.Copy(*disk->image, nullptr, dst, 0, colour);
     ++stats_.textureDraws;
 }
 
@@ -430,7 +431,7 @@ void SdlRenderer::DrawImage(const Image& image, const SDL_Rect* source, Vec2 can
         dst.x = std::round(dst.x);  // whole pixels keep text and pictures sharp
         dst.y = std::round(dst.y);
     }
-    target_.Copy(image, source, dst, -f.rotation, c);
+    list_.Copy(image, source, dst, -f.rotation, c);
     ++stats_.textureDraws;
 }
 

@@ -1,9 +1,14 @@
 // SdlRenderer: draws the node tree on a draw target (a window's SDL renderer, or a memory surface
-// for offscreen pictures). The 1080 x 1920 canvas is letterboxed into the output at its
+// drawn by our own rasteriser). The 1080 x 1920 canvas is letterboxed into the output at its
 // full pixel size; every node kind is drawn: panels (colour, rounded corners, outline, picture,
 // horizontal fill), labels (wrapped, best-fit text in the game's font), buttons, toggles,
 // sliders, scroll lists (clipped) and lines (smooth thick polylines). Group alpha multiplies down
 // the tree; a node's rotation turns it and its subtree about its centre.
+//
+// Each frame is first recorded as a draw list and compared with the last one (SdlDrawList): only
+// the areas where something changed are drawn again, on an output that keeps its pixels, and a
+// frame in which nothing changed draws nothing. An output that does not keep them (a window's
+// back buffer) is drawn whole whenever anything changed.
 //
 // Runs once per frame from Engine::RunFrame, on the main thread. Owns its text and picture caches;
 // the draw target and fonts must outlive it.
@@ -15,6 +20,8 @@
 #include <vector>
 
 #include "platform/Engine.h"
+#include "platform/desktop/SdlDirtyRegion.h"
+#include "platform/desktop/SdlDrawList.h"
 #include "platform/desktop/SdlDrawTarget.h"
 #include "platform/desktop/SdlFonts.h"
 #include "platform/desktop/SdlGeometry.h"
@@ -25,20 +32,35 @@ namespace qv::sdl {
 
 class SdlRenderer final : public Renderer {
   public:
-    SdlRenderer(DrawTarget& target, const SdlFonts& fonts, std::filesystem::path picturesDir);
+    SdlRenderer(DrawTarget& output, const SdlFonts& fonts, std::filesystem::path picturesDir);
 
-    void Render(const Node& sceneRoot, const Node& persistentRoot) override;
+    // Draws what changed since the last frame; false when nothing did.
+    bool Render(const Node& sceneRoot, const Node& persistentRoot) override;
+    // The output lost what was drawn on it (a window uncovered): the next frame is drawn whole.
+    void RedrawAll() { redrawAll_ = true; }
+    // While the output cannot be seen (a minimised window) frames draw nothing, so an animation
+    // behind it does not keep the frames coming; the first frame after is drawn whole.
+    void SetHidden(bool hidden) {
+        if (hidden_ && !hidden) redrawAll_ = true;
+        hidden_ = hidden;
+    }
 
     // What the last frame did (tests and the frame benchmark look at these).
     struct Stats {
         size_t nodesVisited = 0;
         size_t nodesDrawn = 0;
-        size_t textureDraws = 0;
+        size_t textureDraws = 0;  // recorded drawing operations of the whole frame ...
         size_t geometryFlushes = 0;
         size_t rectFills = 0;
         size_t vertices = 0;  // of smooth shapes and lines
+        size_t commands = 0;
+        size_t commandsReplayed = 0;  // ... and those drawn, over the dirty areas
+        size_t dirtyRects = 0;
+        size_t dirtyPixels = 0;
     };
     const Stats& lastFrame() const { return stats_; }
+    // Where the last frame drew (empty when it drew nothing).
+    const DirtyRegion& dirty() const { return dirty_; }
     const Letterbox& letterbox() const { return box_; }
     SdlTextCache& textCache() { return text_; }
     SdlSprites& sprites() { return sprites_; }
@@ -69,7 +91,6 @@ class SdlRenderer final : public Renderer {
     void DrawDisk(Vec2 pixelCentre, float pixelRadius, SDL_Color colour);
     SDL_Rect SnapToPixels(const Frame& f, Rect rect) const;
     void FillRect(const SDL_Rect& r, SDL_Color c);
-    void CopyQuarters(const Picture& disk, const SDL_Rect& box, int radius, SDL_Color c);
     void DrawImage(const Image& image, const SDL_Rect* source, Vec2 canvasCentre, Vec2 pixelSize,
                    const Frame& f, Color tint, float alpha);
     struct PixelBounds {
@@ -83,7 +104,12 @@ class SdlRenderer final : public Renderer {
     void Flush();
     size_t DrawnSoFar() const;  // drawing operations of this frame so far
 
-    DrawTarget& target_;
+    DrawTarget& output_;
+    DrawList list_;  // the drawing goes here first
+    DirtyRegion dirty_;
+    Vec2 outputSize_;
+    bool redrawAll_ = false;
+    bool hidden_ = false;
     SdlTextCache text_;
     SdlSprites sprites_;
     GeometryBatch batch_;

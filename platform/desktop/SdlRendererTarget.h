@@ -22,6 +22,7 @@ class SdlRendererTarget final : public DrawTarget {
     void Triangles(const SDL_Vertex* vertices, int vertexCount, const int* indices,
                    int indexCount) override;
     void Flush() override;
+    bool KeepsPixels() const override { return false; }  // each frame is drawn whole
 
     SDL_Renderer* renderer() const { return renderer_; }
 

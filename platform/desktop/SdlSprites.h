@@ -56,6 +56,11 @@ class SdlSprites {
 
     // Where "photo:" pictures come from; null (the default) draws none. It must outlive this.
     void SetPictureStore(const PictureStore* store) { pictureStore_ = store; }
+    // Pictures looked up from now on stay until the next call (they are drawn after the lookup).
+    void BeginFrame() {
+        cache_.BeginFrame();
+        disks_.BeginFrame();
+    }
 
     // Pictures painted or loaded since the cache was made (a steady frame adds none).
     size_t loads() const { return loads_; }

@@ -1,58 +1,20 @@
 // The offscreen software rasteriser: rectangles, picture copies and triangles on ARGB pixels.
 #include "platform/desktop/SdlSurfaceTarget.h"
 
+#include "platform/desktop/SdlBlend.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace qv::sdl {
 namespace {
 
-// Premultiplied pixels, `width` per row.
-class PixelImage final : public Image {
-  public:
-    std::vector<Uint32> pixels;
-};
-
-// a * b / 255, rounded.
-inline Uint32 Mul8(Uint32 a, Uint32 b) {
-    const Uint32 t = a * b + 128;
-    return (t + (t >> 8)) >> 8;
-}
-
-// Both channels of a two-lane word (0x00XX00YY) times `k` / 255.
-inline Uint32 MulLanes(Uint32 lanes, Uint32 k) {
-    Uint32 t = lanes * k + 0x00800080;
-    return ((t + ((t >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
-}
-
-// A premultiplied pixel scaled by k / 255 (all four channels).
-inline Uint32 Scale(Uint32 p, Uint32 k) {
-    return MulLanes(p & 0x00FF00FF, k) | (MulLanes((p >> 8) & 0x00FF00FF, k) << 8);
-}
-
-// `src` over `dst`, both premultiplied.
-inline Uint32 Over(Uint32 dst, Uint32 src) {
-    const Uint32 sa = src >> 24;
-    if (sa == 255) return src;
-    if (sa == 0) return dst;
-    return src + Scale(dst, 255 - sa);
-}
-
-inline Uint32 Premultiply(SDL_Color c) {
-    return (static_cast<Uint32>(c.a) << 24) | (Mul8(c.r, c.a) << 16) | (Mul8(c.g, c.a) << 8) |
-           Mul8(c.b, c.a);
-}
-
-// A premultiplied pixel multiplied by a straight tint.
-inline Uint32 Tint(Uint32 p, SDL_Color t) {
-    if (t.r == 255 && t.g == 255 && t.b == 255) return t.a == 255 ? p : Scale(p, t.a);
-    const Uint32 a = Mul8(p >> 24, t.a);
-    const Uint32 r = Mul8(Mul8((p >> 16) & 0xFF, t.r), t.a);
-    const Uint32 g = Mul8(Mul8((p >> 8) & 0xFF, t.g), t.a);
-    const Uint32 b = Mul8(Mul8(p & 0xFF, t.b), t.a);
-    return (a << 24) | (r << 16) | (g << 8) | b;
-}
+using blend::Over;
+using blend::Premultiply;
+using blend::Scale;
+using blend::Tint;
 
 SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
     SDL_Rect r;
@@ -62,11 +24,67 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
 
 }  // namespace
 
+// Premultiplied pixels, `width` per row, and each row's runs of pixels that are not clear, so
+// that a copy skips the clear ones, copies the opaque ones as a block and blends only the rest.
+class PixelImage final : public Image {
+  public:
+    struct Run {
+        std::uint16_t x;
+        std::uint16_t length;
+        bool opaque;   // every pixel of the run is opaque ...
+        bool uniform;  // ... and all of them are one colour (text and shapes: a tint fills it)
+    };
+    std::vector<Uint32> pixels;
+    std::vector<Run> runs;
+    std::vector<std::uint32_t> rowRuns;  // runs of row y: [rowRuns[y], rowRuns[y + 1])
+
+    void FindRuns() {
+        runs.clear();
+        rowRuns.assign(static_cast<size_t>(height) + 1, 0);
+        for (int y = 0; y < height; ++y) {
+            rowRuns[static_cast<size_t>(y)] = static_cast<std::uint32_t>(runs.size());
+            const Uint32* row = &pixels[static_cast<size_t>(y) * static_cast<size_t>(width)];
+            for (int x = 0; x < width;) {
+                const Uint32 alpha = row[x] >> 24;
+                if (alpha == 0) {
+                    ++x;
+                    continue;
+                }
+                // A run of opaque pixels, or of translucent ones (at most 65535 long).
+                const bool opaque = alpha == 255;
+                int end = x + 1;
+                bool uniform = true;
+                while (end < width && end - x < 65535) {
+                    const Uint32 a = row[end] >> 24;
+                    if (a == 0 || (a == 255) != opaque) break;
+                    uniform = uniform && row[end] == row[x];
+                    ++end;
+                }
+                runs.push_back({static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(end - x),
+                                opaque, opaque && uniform});
+                x = end;
+            }
+        }
+        rowRuns[static_cast<size_t>(height)] = static_cast<std::uint32_t>(runs.size());
+    }
+};
+
 SdlSurfaceTarget::SdlSurfaceTarget(SDL_Surface* surface) : surface_(surface) {
     SetClip(nullptr);
 }
 
+void SdlSurfaceTarget::SetSurface(SDL_Surface* surface) {
+    surface_ = surface;
+    SetClip(nullptr);
+}
+
+bool SdlSurfaceTarget::Accepts(const SDL_Surface& surface) {
+    return surface.format->format == SDL_PIXELFORMAT_ARGB8888 ||
+           surface.format->format == SDL_PIXELFORMAT_RGB888;  // SDL's name for XRGB8888
+}
+
 Vec2 SdlSurfaceTarget::OutputSize() const {
+    if (!surface_) return {};
     return {static_cast<float>(surface_->w), static_cast<float>(surface_->h)};
 }
 
@@ -75,14 +93,15 @@ Uint32* SdlSurfaceTarget::Row(int y) const {
 }
 
 void SdlSurfaceTarget::SetClip(const SDL_Rect* clip) {
-    const SDL_Rect all{0, 0, surface_->w, surface_->h};
+    const SDL_Rect all{0, 0, surface_ ? surface_->w : 0, surface_ ? surface_->h : 0};
     clip_ = clip ? Intersect(*clip, all) : all;
 }
 
 void SdlSurfaceTarget::Clear(SDL_Color c) {
+    if (!surface_) return;
     const Uint32 p = Premultiply(c);
     for (int y = 0; y < surface_->h; ++y)
-        std::fill_n(Row(y), surface_->w, p);
+        blend::Fill(Row(y), surface_->w, p);
 }
 
 void SdlSurfaceTarget::FillRect(const SDL_Rect& rect, SDL_Color c) {
@@ -92,13 +111,10 @@ void SdlSurfaceTarget::FillRect(const SDL_Rect& rect, SDL_Color c) {
     const Uint32 src = Premultiply(c);
     for (int y = r.y; y < r.y + r.h; ++y) {
         Uint32* row = Row(y) + r.x;
-        if (c.a == 255) {
-            std::fill_n(row, r.w, src);
-        } else {
-            const Uint32 keep = 255u - c.a;
-            for (int x = 0; x < r.w; ++x)
-                row[x] = src + Scale(row[x], keep);
-        }
+        if (c.a == 255)
+            blend::Fill(row, r.w, src);
+        else
+            blend::OverColour(row, r.w, src);
     }
 }
 
@@ -118,34 +134,45 @@ ImagePtr SdlSurfaceTarget::MakeImage(SDL_Surface& surface) {
             out[x] = a == 255 ? p : (a << 24) | Scale(p & 0x00FFFFFF, a);
         }
     }
+    if (surface.w <= 65535) image->FindRuns();
     return image;
 }
 
-void SdlSurfaceTarget::CopyExact(const std::vector<Uint32>& pixels, int stride, const SDL_Rect& src,
-                                 int x, int y, SDL_Color tint) {
+void SdlSurfaceTarget::CopyExact(const PixelImage& image, const SDL_Rect& src, int x, int y,
+                                 SDL_Color tint) {
     const SDL_Rect r = Intersect({x, y, src.w, src.h}, clip_);
+    if (r.w <= 0 || r.h <= 0) return;
     const bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    const int stride = image.width;
+    // Source columns [from, to) land on output columns from r.x on.
+    const int from = src.x + r.x - x;
+    const int to = from + r.w;
     for (int row = r.y; row < r.y + r.h; ++row) {
-        const Uint32* in =
-            &pixels[static_cast<size_t>(src.y + row - y) * static_cast<size_t>(stride) +
-                    static_cast<size_t>(src.x + r.x - x)];
-        Uint32* out = Row(row) + r.x;
-        // Text and icons are mostly clear, and shapes mostly one colour: skip the clear pixels
-        // and tint a run of equal pixels once.
-        Uint32 last = 0;
-        Uint32 tinted = 0;
-        for (int i = 0; i < r.w; ++i) {
-            const Uint32 p = in[i];
-            if ((p >> 24) == 0) continue;
-            if (plain) {
-                out[i] = Over(out[i], p);
+        const int sy = src.y + row - y;
+        const Uint32* in = &image.pixels[static_cast<size_t>(sy) * static_cast<size_t>(stride)];
+        Uint32* out = Row(row) + (r.x - from);  // out[sx] is where source column sx goes
+        const auto* run = image.runs.data() + image.rowRuns[static_cast<size_t>(sy)];
+        const auto* last = image.runs.data() + image.rowRuns[static_cast<size_t>(sy) + 1];
+        for (; run != last; ++run) {
+            const int a = std::max<int>(run->x, from);
+            const int b = std::min<int>(run->x + run->length, to);
+            if (a >= b) {
+                if (run->x >= to) break;
                 continue;
             }
-            if (p != last) {
-                last = p;
-                tinted = Tint(p, tint);
+            if (run->opaque && plain) {
+                std::copy(in + a, in + b, out + a);
+            } else if (run->uniform) {
+                const Uint32 c = Tint(in[a], tint);
+                if ((c >> 24) == 255)
+                    blend::Fill(out + a, b - a, c);
+                else
+                    blend::OverColour(out + a, b - a, c);
+            } else if (plain) {
+                blend::OverPixels(out + a, in + a, b - a);
+            } else {
+                blend::OverTinted(out + a, in + a, b - a, tint);
             }
-            out[i] = Over(out[i], tinted);
         }
     }
 }
@@ -159,15 +186,9 @@ void SdlSurfaceTarget::CopySampled(const std::vector<Uint32>& pixels, int stride
     const float s = std::sin(rad);
     const float cx = dst.x + dst.w * 0.5f;
     const float cy = dst.y + dst.h * 0.5f;
-    // The turned rectangle's bounds.
     const float hw = dst.w * 0.5f;
     const float hh = dst.h * 0.5f;
-    const float ex = std::fabs(c) * hw + std::fabs(s) * hh;
-    const float ey = std::fabs(s) * hw + std::fabs(c) * hh;
-    const SDL_Rect box = Intersect(
-        {static_cast<int>(std::floor(cx - ex)), static_cast<int>(std::floor(cy - ey)),
-         static_cast<int>(std::ceil(2 * ex)) + 2, static_cast<int>(std::ceil(2 * ey)) + 2},
-        clip_);
+    const SDL_Rect box = Intersect(CopyBounds(src, dst, degrees), clip_);
     const float su = static_cast<float>(src.w) / dst.w;  // source texels per output pixel
     const float sv = static_cast<float>(src.h) / dst.h;
     auto texel = [&](int u, int v) -> Uint32 {
@@ -204,14 +225,13 @@ void SdlSurfaceTarget::CopySampled(const std::vector<Uint32>& pixels, int stride
 void SdlSurfaceTarget::Copy(const Image& image, const SDL_Rect* source, const SDL_FRect& dst,
                             float degrees, SDL_Color tint) {
     if (tint.a == 0) return;
-    const auto& pixels = static_cast<const PixelImage&>(image).pixels;
+    const auto& pixelImage = static_cast<const PixelImage&>(image);
+    const auto& pixels = pixelImage.pixels;
     const SDL_Rect whole{0, 0, image.width, image.height};
     const SDL_Rect src = source ? Intersect(*source, whole) : whole;
     if (src.w <= 0 || src.h <= 0) return;
-    const bool sameSize = std::fabs(dst.w - static_cast<float>(src.w)) < 0.5f &&
-                          std::fabs(dst.h - static_cast<float>(src.h)) < 0.5f;
-    if (degrees == 0 && sameSize)
-        CopyExact(pixels, image.width, src, static_cast<int>(std::lround(dst.x)),
+    if (CopiesExactly(src, dst, degrees) && !pixelImage.rowRuns.empty())
+        CopyExact(pixelImage, src, static_cast<int>(std::lround(dst.x)),
                   static_cast<int>(std::lround(dst.y)), tint);
     else
         CopySampled(pixels, image.width, src, dst, degrees, tint);
@@ -265,8 +285,7 @@ void SdlSurfaceTarget::Triangle(const SDL_Vertex& a, const SDL_Vertex& b, const 
         if (x0 >= x1) continue;
         Uint32* out = Row(y);
         if (uniform) {
-            for (int x = x0; x < x1; ++x)
-                out[x] = Over(out[x], flat);
+            blend::OverColour(out + x0, x1 - x0, flat);
             continue;
         }
         for (int x = x0; x < x1; ++x) {

@@ -14,10 +14,16 @@
 
 namespace qv::sdl {
 
+class PixelImage;
+
 class SdlSurfaceTarget final : public DrawTarget {
   public:
-    // `surface` must be SDL_PIXELFORMAT_ARGB8888.
+    // `surface` must be 32-bit ARGB8888 (or XRGB8888, whose fourth byte is ignored: a window's
+    // pixels).
     explicit SdlSurfaceTarget(SDL_Surface* surface);
+    // Draws on another surface from now on (a window's pixels after a resize).
+    void SetSurface(SDL_Surface* surface);
+    static bool Accepts(const SDL_Surface& surface);
 
     Vec2 OutputSize() const override;
     void Clear(SDL_Color colour) override;
@@ -31,8 +37,7 @@ class SdlSurfaceTarget final : public DrawTarget {
 
   private:
     Uint32* Row(int y) const;
-    void CopyExact(const std::vector<Uint32>& pixels, int stride, const SDL_Rect& src, int x, int y,
-                   SDL_Color tint);
+    void CopyExact(const PixelImage& image, const SDL_Rect& src, int x, int y, SDL_Color tint);
     void CopySampled(const std::vector<Uint32>& pixels, int stride, const SDL_Rect& src,
                      const SDL_FRect& dst, float degrees, SDL_Color tint);
     void Triangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);

@@ -63,6 +63,8 @@ class SdlTextCache {
     TextLayout Layout(const TextRequest& request) const;
 
     size_t size() const { return blocks_.size(); }
+    // Blocks looked up from now on stay until the next call (they are drawn after the lookup).
+    void BeginFrame() { blocks_.BeginFrame(); }
     // Blocks rendered since the cache was made (a steady frame renders none).
     size_t renders() const { return renders_; }
 

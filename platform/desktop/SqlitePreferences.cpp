@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <system_error>
 
 #include "platform/Log.h"
@@ -255,6 +256,13 @@ void SqlitePreferences::RemakeIfRemoved(Store& store) {
 void SqlitePreferences::FlushIfDue() {
     if (hasUnsaved_ && std::chrono::steady_clock::now() - firstUnsaved_ >= std::chrono::seconds(1))
         Save();
+}
+
+double SqlitePreferences::SecondsUntilFlush() const {
+    if (!hasUnsaved_) return std::numeric_limits<double>::infinity();
+    const auto due = firstUnsaved_ + std::chrono::seconds(1);
+    return std::max(0.0,
+                    std::chrono::duration<double>(due - std::chrono::steady_clock::now()).count());
 }
 
 void SqlitePreferences::SaveStore(Store& store) {

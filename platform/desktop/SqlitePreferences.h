@@ -44,6 +44,9 @@ class SqlitePreferences final : public Preferences {
     void FlushIfDue();
     // How many times a save found a store file gone and made it again.
     int filesRemade() const { return filesRemade_; }
+    // Seconds until FlushIfDue will save (infinity when nothing is unsaved), so that a loop that
+    // sleeps between frames still saves on time.
+    double SecondsUntilFlush() const;
 
     // Problems met while opening (an unreadable file that was replaced), for the log and tests.
     const std::vector<std::string>& problems() const { return problems_; }

@@ -26,6 +26,7 @@ class SwitchableHttpClient final : public HttpClient {
     void Wait(double maxSeconds) override {
         if (refused_.empty()) inner_.Wait(maxSeconds);
     }
+    void Wake() override { inner_.Wake(); }
 
     // Every URL requested so far (tests check the wire form).
     const std::vector<std::string>& requested() const { return requested_; }

@@ -47,6 +47,24 @@ TEST_F(CompletionTest, ClockTextAndTheOneHourNotice) {
     EXPECT_EQ(g.currentStatistics.startTime, "01:60:00");
 }
 
+// The desktop loop sleeps between the clock's seconds: the board asks to wake just past the next.
+TEST_F(CompletionTest, TheClockWakesTheGameAtItsNextSecond) {
+    Open(PuzzleXml(OpenGrid()));
+    GridManager& g = grid();
+    g.capturedTime = 12.25f;
+    EXPECT_NEAR(g.SecondsToNextClockTick(), 0.75, 0.01);  // counting up
+    GameManager& gm = GameManager::Main();
+    gm.isChallengeMode = true;
+    gm.ChallengeID = 7;
+    g.timer = 30.4f;
+    EXPECT_NEAR(g.SecondsToNextClockTick(), 0.4, 0.01);  // counting the challenger's time down
+    g.timer = 0;
+    g.negativeTimer = 0.3f;
+    EXPECT_NEAR(g.SecondsToNextClockTick(), 0.7, 0.01);  // overtime ends a second on
+    g.isComplete = true;
+    EXPECT_EQ(g.SecondsToNextClockTick(), 0);  // stopped: no wake of its own
+}
+
 TEST_F(CompletionTest, PauseStopsTheClockAndResumeRestartsIt) {
     Open(PuzzleXml(OpenGrid()));
     Settle(1);

@@ -6,8 +6,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <thread>
 
+#include "platform/Engine.h"
 #include "platform/LivePicture.h"
 #include "platform/Node.h"
 #include "platform/desktop/FfmpegDecoder.h"
@@ -94,6 +96,39 @@ TEST(FfmpegVideoPlayerTest, PlaysToTheEndWithItsEventsAndPausesAndStops) {
     player.Stop();
     EXPECT_TRUE(player.texture().empty());
     EXPECT_FALSE(player.isPrepared());
+}
+
+// The game's loop draws only on change: a player asks for the next frame while it prepares or
+// plays, and for none once it holds still.
+TEST(FfmpegVideoPlayerTest, AsksForFramesWhilePreparingOrPlayingOnly) {
+    qv::Engine engine({});
+    qv::FfmpegVideoPlayer player(nullptr);
+    bool prepared = false;
+    player.prepareCompleted = [&] { prepared = true; };
+    player.SetUrl((kAds / "house-speedread.mp4").string());
+    auto step = [&] {  // one frame of the loop, the player's owner updating it
+        engine.RunFrame(1.0 / 30);
+        player.Update(1.0 / 30);
+        return engine.SecondsUntilNextFrame();
+    };
+    const double never = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(step(), never);
+    player.Prepare();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!prepared && std::chrono::steady_clock::now() < deadline) {
+        const double wait = step();
+        if (!prepared) {
+            ASSERT_EQ(wait, 0);  // the outcome is taken in Update
+        }
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(prepared);
+    EXPECT_EQ(step(), never);  // prepared and still
+    player.Play();
+    EXPECT_EQ(engine.SecondsUntilNextFrame(), 0);
+    EXPECT_EQ(step(), 0);
+    player.Pause();
+    EXPECT_EQ(step(), never);
 }
 
 TEST(FfmpegVideoPlayerTest, BrokenOrMissingFilesAreReportedNotPlayed) {
