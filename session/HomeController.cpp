@@ -1,6 +1,8 @@
 // The home screen's buttons and the exit confirmation.
 #include "session/HomeController.h"
 
+#include "platform/Log.h"
+
 #include "backend/ConnectionManager.h"
 #include "platform/Engine.h"
 #include "platform/Node.h"
@@ -36,19 +38,16 @@ void HomeController::OnApplicationPause(bool) {
     engine().preferences().Save();
 }
 
-void HomeController::ShowScreen(std::string_view name, std::string_view feature) {
-    if (BaseUIScreen* screen = FindScreen(name)) {
+void HomeController::ShowScreen(std::string_view name) {
+    if (BaseUIScreen* screen = FindScreen(name))
         Activate(*screen);
-        return;
-    }
-    if (home) home->ShowComingSoon(std::string(feature));
+    else
+        qv::Log("Home has no screen " + std::string(name));  // a scene wired without it (tests)
 }
 
-void HomeController::ShowWhenOnline(std::string_view name, std::string_view feature,
-                                    bool ownProfile) {
-    // A screen this build does not have yet needs no connection to say so.
+void HomeController::ShowWhenOnline(std::string_view name, bool ownProfile) {
     if (!FindScreen(name)) {
-        ShowScreen(name, feature);
+        ShowScreen(name);
         return;
     }
     ShowLoadingPanel();
@@ -89,16 +88,16 @@ void HomeController::OnClick(int index) {
                 if (auto* screen = settingScreen->GetComponent<BaseUIScreen>()) Activate(*screen);
             return;
         case 3:
-            ShowWhenOnline("FriendListPanel", "Playing with your friends", false);
+            ShowWhenOnline("FriendListPanel", false);
             return;
         case 4:
-            ShowScreen("notificationPanel", "The challenge inbox");
+            ShowScreen("notificationPanel");
             return;
         case 5:
-            ShowScreen("NativeShareHandler", "Sharing");
+            ShowScreen("NativeShareHandler");
             return;
         case 6:
-            ShowWhenOnline("ProfilePanel", "Your profile", true);
+            ShowWhenOnline("ProfilePanel", true);
             return;
         case 7:
             if (Prefs::Get(PrefKeys::isFacebookLoggedIn) == 1) {
@@ -106,15 +105,13 @@ void HomeController::OnClick(int index) {
                     if (BaseUIScreen* homeScreen = FindScreen("HomePanel"))
                         homeScreen->Deactivate();
                     Activate(*friends);
-                } else if (home) {
-                    home->ShowComingSoon("Playing with your friends");
                 }
             } else {
-                ShowScreen("FacebookConfirmationPopup", "Logging in");
+                ShowScreen("FacebookConfirmationPopup");
             }
             return;
         case 8:
-            ShowScreen("IAPPanel", "The coin store");
+            ShowScreen("IAPPanel");
             return;
         default:
             return;

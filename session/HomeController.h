@@ -35,7 +35,7 @@ class HomeController : public qv::Component {
     void Start() override;
 
   private:
-    // Shows the screen named `name`, or says the feature is coming when this build has none.
-    void ShowScreen(std::string_view name, std::string_view feature);
-    void ShowWhenOnline(std::string_view name, std::string_view feature, bool ownProfile);
+    // Shows the screen named `name`; the second form first checks that the backend is reachable.
+    void ShowScreen(std::string_view name);
+    void ShowWhenOnline(std::string_view name, bool ownProfile);
 };

@@ -147,8 +147,6 @@ void HomePanel::CloseChallengePopUp() {
     ScreenManager* screens = ScreenManager::Instance();
     if (screens && screens->GetScreen("FriendListPanel"))
         screens->ActivateScreen("FriendListPanel");
-    else
-        ShowComingSoon("Challenges with your friends");
     Remove(Type::challengePopUp, promptRegistered_);
     SetShown(challengePopUp, false);
 }
@@ -182,21 +180,6 @@ void HomePanel::RetryLevelReward() {
             // credit; the labels read it again now that the credit is in.
             if (record.status == 1) CurrencyController::CreditBalance(0);
         });
-}
-
-// ------------------------------------------------------------------------- coming soon
-
-void HomePanel::ShowComingSoon(const std::string& feature) {
-    if (comingSoonText) comingSoonText->text.value = feature + " will arrive in an update soon.";
-    if (!comingSoonRegistered_ || !comingSoonPopUp || !comingSoonPopUp->activeSelf())
-        comingSoonRegistered_ = Register(Type::quizComingSoon);
-    SetShown(comingSoonPopUp, true);
-}
-
-void HomePanel::CloseComingSoon() {
-    PlayTapSound();
-    Remove(Type::quizComingSoon, comingSoonRegistered_);
-    SetShown(comingSoonPopUp, false);
 }
 
 // ------------------------------------------------------------------------------ layout
@@ -306,16 +289,6 @@ HomeScreenParts BuildHomePanel(qv::Node& parent, qv::Node& popups, CommonScreens
                ui::Palette::Disabled, [&panel] { panel.ExitChallengePopUp(); });
     panel.challengePopUp = &prompt;
     common.back->SetPanel(BackButtonManager::ScreenType::challengePopUp, &prompt);
-
-    // A feature of a later update.
-    qv::Node& soon = ui::Popup(popups, "comingSoonPopUp", {820, 560}, "Coming soon");
-    qv::Node& soonCard = ui::CardOf(soon);
-    panel.comingSoonText =
-        &ui::Label(soonCard, "comingSoonText", "", {0, 30}, {740, 160}, 42, ui::Palette::InkSoft);
-    ui::Button(soonCard, "CloseComingSoon", "OK", {0, -170}, {320, 120}, ui::Palette::Primary,
-               [&panel] { panel.CloseComingSoon(); });
-    panel.comingSoonPopUp = &soon;
-    common.back->SetPanel(BackButtonManager::ScreenType::quizComingSoon, &soon);
 
     AddScreen(common, panel);
     return parts;

@@ -28,8 +28,6 @@ class HomePanel : public BaseUIScreen {
     qv::Node* guestChallengeBtn = nullptr;  // in its place for the others: asks them to connect
     qv::Node* continueBtn = nullptr;        // shown while a level can be resumed
     qv::Node* resumePanel = nullptr;        // the resume panel (PreviousSelectionScreen)
-    qv::Node* comingSoonPopUp = nullptr;    // says a feature arrives later
-    qv::Node* comingSoonText = nullptr;
 
     void OnScreenEnabled() override;
     void OnBackButtonPressed() override;  // clears DontTakeTouch and hides the screen
@@ -44,8 +42,6 @@ class HomePanel : public BaseUIScreen {
     // Re-sends the level reward stored by a failed completion ("BadRequest" = 1).
     void RetryLevelReward();
     void OnClickContinue();  // opens the resume panel
-    void ShowComingSoon(const std::string& feature);
-    void CloseComingSoon();
 
     // Sum of highestLevel over the first 11 topics of GameManager::topicType.
     static int SumOfHighestLevels();
@@ -60,7 +56,6 @@ class HomePanel : public BaseUIScreen {
     void RefreshContinueButton();
     bool homeRegistered_ = false;
     bool promptRegistered_ = false;
-    bool comingSoonRegistered_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
