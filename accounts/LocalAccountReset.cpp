@@ -4,6 +4,7 @@
 #include <string>
 
 #include "accounts/UserSession.h"
+#include "coins/PendingLevelRewards.h"
 #include "session/NoticePopUp.h"
 #include "session/PreferenceKeys.h"
 
@@ -14,6 +15,7 @@ void Forget(std::string_view keptAs) {
     Prefs::Delete(PrefKeys::user_id);
     // The old account's balance and a reward it was still owed mean nothing to the new one.
     Prefs::Delete(PrefKeys::finalScore);
+    PendingLevelRewards::Clear();
     for (const IntKey& key : {PrefKeys::BadRequest, PrefKeys::BadRequestTopic,
                               PrefKeys::BadRequestLevel, PrefKeys::BadRequestMode})
         Prefs::Delete(key);

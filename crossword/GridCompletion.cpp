@@ -8,6 +8,7 @@
 
 #include "backend/RestApiMethods.h"
 #include "coins/BalanceAnswers.h"
+#include "coins/PendingLevelRewards.h"
 #include "crossword/LineDrawer.h"
 #include "crossword/PuzzleTokens.h"
 #include "crossword/SingleCell.h"
@@ -242,10 +243,7 @@ void GridManager::SendLevelReward() {
             const bool first = IsFirstCompletion(level, memory, currentPuzzle.tag);
             (memory ? g.playerChooseNewMemoryLevel : g.isPlayingNewLevel) = first;
             if (first) {
-                Prefs::Set(PrefKeys::BadRequest, 1);
-                Prefs::Set(PrefKeys::BadRequestTopic, topic);
-                Prefs::Set(PrefKeys::BadRequestLevel, level);
-                Prefs::Set(PrefKeys::BadRequestMode, memory ? 1 : 0);
+                PendingLevelRewards::Add({topic, level, memory ? 1 : 0});
                 // The local credit is the newest news of the balance.
                 BalanceAnswers::Take(BalanceAnswers::Sent(), g.total_coins + ROOKIE);
             }

@@ -6,6 +6,7 @@
 #include "coins/BalanceAnswers.h"
 #include "coins/CurrencyBallance.h"
 #include "coins/CurrencyController.h"
+#include "coins/PendingLevelRewards.h"
 #include "coins/PurchaseController.h"
 #include "coins/WatchAdsSuccessful.h"
 #include "platform/Log.h"
@@ -153,33 +154,41 @@ void HomePanel::CloseChallengePopUp() {
 
 // ------------------------------------------------------------------------- reward retry
 
-void HomePanel::RetryLevelReward() {
-    if (!Prefs::Has(PrefKeys::BadRequest) || Prefs::Get(PrefKeys::BadRequest) != 1) return;
-    const int topic = Prefs::Get(PrefKeys::BadRequestTopic);
-    const int level = Prefs::Get(PrefKeys::BadRequestLevel);
-    // The reward is re-sent in the mode it was earned in.
-    const int mode = Prefs::Get(PrefKeys::BadRequestMode) == 1 ? 1 : 0;
+namespace {
+
+// Sends the oldest reward still owed and, once the server has it, the next: in order, because a
+// level's reward is refused while the one before it is still unknown to the server.
+void SendOwedRewards() {
+    const std::vector<PendingLevelReward> owed = PendingLevelRewards::All();
+    if (owed.empty()) return;
+    const PendingLevelReward reward = owed.front();
     auto settled = std::make_shared<bool>(false);
     const BalanceAnswers::Ticket sent = BalanceAnswers::Sent();
     RestApiMethods::getInstance().UserCoinSave(
-        topic, mode, level, kLevelReward,
+        reward.topic, reward.mode, reward.level, HomePanel::kLevelReward,
         [settled](BadRequestType kind) {
             if (*settled) return;
             *settled = true;
-            qv::Log("reward retry failed: " + std::to_string(kind.value()));
-            Prefs::Set(PrefKeys::BadRequest, 1);
+            qv::Log("reward retry failed: " + std::to_string(kind.value()));  // kept for later
         },
-        [settled, sent](const UserCoinSaveResponse& record) {
+        [settled, sent, reward](const UserCoinSaveResponse& record) {
             if (*settled) return;
             *settled = true;
-            // The backend now has the reward (a repeat is not paid twice): no further retries.
-            Prefs::Set(PrefKeys::BadRequest, 0);
+            // The server has it now (a repeat is not paid twice, so either status counts).
+            PendingLevelRewards::Remove(reward);
             if (BalanceAnswers::Take(sent, record.total_coin))
                 CurrencyController::onConfirmBalance().Raise(record.total_coin);
             // A balance read sent beside this request may have been answered from before the
             // credit; the labels read it again now that the credit is in.
             if (record.status == 1) CurrencyController::CreditBalance(0);
+            SendOwedRewards();
         });
+}
+
+}  // namespace
+
+void HomePanel::RetryLevelReward() {
+    SendOwedRewards();
 }
 
 // ------------------------------------------------------------------------------ layout

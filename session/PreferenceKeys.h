@@ -66,6 +66,9 @@ inline constexpr IntKey BadRequest{"BadRequest", 0};            // a level rewar
 inline constexpr IntKey BadRequestTopic{"BadRequestTopic", 0};  // its server topic id
 inline constexpr IntKey BadRequestLevel{"BadRequestLevel", 0};  // its level number
 inline constexpr IntKey BadRequestMode{"BadRequestMode", 0};    // its mode (0 normal, 1 memory)
+// Every level reward still owed, oldest first, as a JSON list of [topic, level, mode]; the four
+// keys above name the newest of them.
+inline constexpr StringKey pendingLevelRewards{"pendingLevelRewards", ""};
 inline constexpr IntKey CLEVELS{"CLEVELS", 0};          // levels summed at the last invitation
 inline constexpr IntKey gameStarted{"gameStarted", 0};  // written by the splash each launch
 

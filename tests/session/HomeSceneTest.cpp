@@ -4,10 +4,12 @@
 #include <memory>
 
 #include "coins/CurrencyController.h"
+#include "coins/PendingLevelRewards.h"
 #include "coins/WatchAdsSuccessful.h"
 #include "session/GameManager.h"
 #include "session/PreferenceKeys.h"
 #include "tests/session/HomeFixture.h"
+#include "tests/support/TestEngine.h"
 #include "ui/BackButtonManager.h"
 #include "ui/ScreenManager.h"
 
@@ -231,6 +233,64 @@ TEST_F(HomeSceneTest, AFailedRewardIsResentInItsModeUntilTheServerHasIt) {
             EXPECT_TRUE(api.Calls("coin.save").empty());
         }
     }
+}
+
+TEST_F(HomeSceneTest, EveryRewardOwedReachesTheServerOnceAndInOrder) {
+    // Two first completions made offline, one after the other: both are owed, not only the last.
+    PendingLevelRewards::Add({6, 3, 0});
+    PendingLevelRewards::Add({6, 4, 0});
+    PendingLevelRewards::Add({6, 3, 0});  // the same reward again is owed once
+    EXPECT_EQ(PendingLevelRewards::All().size(), 2u);
+    EXPECT_EQ(Prefs::Get(PrefKeys::BadRequestLevel), 4);  // the single keys name the newest
+    AnswerGuest(1000);
+    // The server refuses a level whose predecessor it has not recorded yet, as the real one does.
+    auto recorded = std::make_shared<int>(2);
+    api.answers["coin.save"] = [recorded](const std::string& url) {
+        const int level = std::stoi(FakeApi::Param(url, "level_id"));
+        if (level != *recorded + 1) return FakeApi::Fail(211);
+        *recorded = level;
+        return FakeApi::Ok(R"({"coin_id":1,"total_coin":1250,"status":1})");
+    };
+    // The first visit's send fails: nothing after it is sent, and both stay owed.
+    auto offline = api.answers["coin.save"];
+    api.answers["coin.save"] = [](const std::string&) { return FakeApi::Fail(12); };
+    OpenHomeScreen();
+    ASSERT_EQ(api.Calls("coin.save").size(), 1u);
+    EXPECT_EQ(PendingLevelRewards::All().size(), 2u);
+    // The next visit sends level 3, then level 4 once the server has 3.
+    api.answers["coin.save"] = offline;
+    api.urls.clear();
+    OpenHomeScreen();
+    Settle();  // the second send follows the first answer
+    const auto sent = api.Calls("coin.save");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(FakeApi::Param(sent[0], "level_id"), "3");
+    EXPECT_EQ(FakeApi::Param(sent[1], "level_id"), "4");
+    EXPECT_TRUE(PendingLevelRewards::All().empty());
+    EXPECT_EQ(Prefs::Get(PrefKeys::BadRequest), 0);
+    api.urls.clear();
+    OpenHomeScreen();
+    EXPECT_TRUE(api.Calls("coin.save").empty());
+}
+
+TEST(PendingLevelRewardsTest, ReadsWhatAnOlderBuildStoredAndSurvivesADamagedList) {
+    TestEngine t;
+    // An older build kept one reward in the single keys.
+    Prefs::Set(PrefKeys::BadRequest, 1);
+    Prefs::Set(PrefKeys::BadRequestTopic, 2);
+    Prefs::Set(PrefKeys::BadRequestLevel, 7);
+    Prefs::Set(PrefKeys::BadRequestMode, 1);
+    ASSERT_EQ(PendingLevelRewards::All(), (std::vector<PendingLevelReward>{{2, 7, 1}}));
+    PendingLevelRewards::Add({3, 1, 0});
+    EXPECT_EQ(PendingLevelRewards::All(), (std::vector<PendingLevelReward>{{2, 7, 1}, {3, 1, 0}}));
+    // A list that cannot be read loses nothing the single keys still name; nonsense is dropped.
+    Prefs::Set(PrefKeys::pendingLevelRewards, std::string("[[3,1,0],[99,1,0],\"x\"],"));
+    EXPECT_EQ(PendingLevelRewards::All(), (std::vector<PendingLevelReward>{{3, 1, 0}}));
+    Prefs::Set(PrefKeys::pendingLevelRewards, std::string("[[3,1,0],[99,1,0],\"x\"]"));
+    EXPECT_EQ(PendingLevelRewards::All(), (std::vector<PendingLevelReward>{{3, 1, 0}}));
+    PendingLevelRewards::Remove({3, 1, 0});
+    EXPECT_TRUE(PendingLevelRewards::All().empty());
+    EXPECT_EQ(Prefs::Get(PrefKeys::BadRequest), 0);
 }
 
 TEST_F(HomeSceneTest, ASuccessAnswerWithoutItsRecordChangesNothing) {
