@@ -71,10 +71,9 @@ std::vector<PendingLevelReward> All() {
 void Add(const PendingLevelReward& reward) {
     if (!Plausible(reward)) return;
     std::vector<PendingLevelReward> list = All();
-    if (std::find(list.begin(), list.end(), reward) != list.end()) return;  // owed already
-    list.push_back(reward);
+    if (std::find(list.begin(), list.end(), reward) == list.end()) list.push_back(reward);
     if (list.size() > kMaxEntries) list.erase(list.begin());
-    Store(list);
+    Store(list);  // also when it was owed already: the single keys are written again
 }
 
 void Remove(const PendingLevelReward& reward) {
