@@ -262,9 +262,9 @@ void BonusGameManager::EndQuiz() {
         b->node().SetActive(false);
     SetText(finalScore, std::to_string(score));
     SetText(correctAttempt, std::to_string(correctQuestions));
-    SetText(correctScore, "+" + std::to_string(kRightPoints * correctQuestions));
+    SetText(correctScore, std::string("+").append(std::to_string(kRightPoints * correctQuestions)));
     SetText(wrongAttempt, std::to_string(wrongQuestions));
-    SetText(wrongScore, "-" + std::to_string(kWrongPoints * wrongQuestions));
+    SetText(wrongScore, std::string("-").append(std::to_string(kWrongPoints * wrongQuestions)));
     if (addCoinsButton) addCoinsButton->text.value = score > 0 ? "COLLECT" : "CONTINUE";
     SetShown(creditFailed, false);
     SetShown(addCoinsButton, true);

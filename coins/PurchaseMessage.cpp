@@ -12,7 +12,7 @@ constexpr qv::Color kBadInk{190, 48, 48, 255};
 }  // namespace
 
 std::string PurchaseMessage::CreditedText(int coins) {
-    return "+" + std::to_string(coins) + " coins! They are in your balance.";
+    return std::string("+").append(std::to_string(coins)) + " coins! They are in your balance.";
 }
 
 std::string PurchaseMessage::DelayedText(int coins) {

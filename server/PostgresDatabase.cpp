@@ -181,7 +181,7 @@ Statement PostgresDatabase::Prepare(std::string_view sql) {
     EnsureConnected();
     auto it = cache_.find(sql);
     if (it == cache_.end()) {
-        std::string name = "q" + std::to_string(++nextName_);
+        std::string name = std::string("q").append(std::to_string(++nextName_));
         const std::string text = ToDollarPlaceholders(sql);
         PGresult* prepared = PQprepare(conn_, name.c_str(), text.c_str(), 0, nullptr);
         CheckResult(prepared, conn_, "prepare");
