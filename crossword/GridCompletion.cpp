@@ -9,6 +9,7 @@
 #include "backend/RestApiMethods.h"
 #include "coins/BalanceAnswers.h"
 #include "coins/PendingLevelRewards.h"
+#include "crossword/BestTimes.h"
 #include "crossword/LineDrawer.h"
 #include "crossword/PuzzleTokens.h"
 #include "crossword/SingleCell.h"
@@ -28,6 +29,9 @@ namespace {
 
 constexpr int kFlashes = 6;
 constexpr double kFlashStep = 0.1;
+// The finished board stays in view this long before the busy overlay covers it, so that the last
+// word's reveal plays out (its sparkle lasts 0.6 s).
+constexpr double kFinishedBoardSeconds = 0.7;
 
 void SetShown(qv::Node* node, bool shown) {
     if (node) node->SetActive(shown);
@@ -210,6 +214,11 @@ qv::Routine GridManager::OnComplete() {
         ChallengeCompleteInitiation();
         co_return;
     }
+    // The player sees the finished board a moment; meanwhile nothing on it can be pressed (no
+    // pause, no leaving before the reward is sent).
+    gm.openedPanels = true;
+    SetShown(InteractionControl, true);
+    co_await qv::WaitForSeconds(kFinishedBoardSeconds);
     ShowLoadingPanel();
     engine().analytics().CustomEvent(
         "LevelComplete",
@@ -378,11 +387,25 @@ void GridManager::ShowCompletePopUps() {
         gm.openedPanels = true;
         return;
     }
+    RecordSolvingTime();
     // The popup hides the loading overlay as it opens, so the modal flags are set after it.
     for (qv::Node* n : completionGroup)
         SetShown(n, true);
     gm.DontTakeTouch = true;
     gm.openedPanels = true;
+}
+
+void GridManager::RecordSolvingTime() {
+    const GameManager& gm = GameManager::Main();
+    solvedSeconds = static_cast<int>(std::max(capturedTime, 0.0f));
+    // A board resumed from saved progress did not run its clock from the start: its time is no
+    // record. Nor is the tutorial's.
+    timeIsRecord = !restoredRecord_ && !gm.tutorialInProgress;
+    bestBefore.reset();
+    if (!timeIsRecord) return;
+    const int mode = Prefs::Get(PrefKeys::difficulty) == 1 ? 1 : 0;
+    bestBefore =
+        BestTimes::Record(gm.TopicPosition(), gm.player_chose_level + 1, mode, solvedSeconds);
 }
 
 void GridManager::DoCompleteSequence() {

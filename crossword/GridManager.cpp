@@ -1,6 +1,7 @@
 // Board construction: the record to cells, numbering, clues, and the fresh-or-restore decision.
 #include "crossword/GridManager.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "coins/CurrencyController.h"
@@ -10,6 +11,7 @@
 #include "crossword/ZoomPanView.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Services.h"
 #include "session/GameManager.h"
 #include "session/NoticePopUp.h"
 #include "session/PreferenceKeys.h"
@@ -96,6 +98,8 @@ GridManager::FoundPuzzle* GridManager::FoundFor(std::int32_t number) {
 void GridManager::SetClueAreaVisible(bool visible) {
     SetShown(descriptionBackground, visible);
     if (description) description->alpha = visible ? 1.0f : 0.0f;
+    // In memory mode an empty place says why it is empty.
+    SetShown(clueHiddenNotice, !visible && IsMemoryMode() && !GameManager::Main().isChallengeMode);
 }
 
 void GridManager::ShowGivenLetters() {
@@ -184,8 +188,24 @@ void GridManager::Start() {
         return;
     }
     SetText(levelText, "LEVEL " + std::to_string(loader.puzzleToLoad + 1));
+    PlaceTopicAfterLevel();
     GameManager::Main().openedPanels = false;
     StartCoroutine(CreateLetterForCells());
+}
+
+void GridManager::PlaceTopicAfterLevel() {
+    // One line reads "LEVEL 3 : English Easy": the topic starts where the level's text ends and
+    // keeps the room it had up to its right end.
+    if (!levelText || !topicText || !levelText->live()) return;
+    const qv::Text& level = levelText->text;
+    const float levelLeft = levelText->localPosition.x - levelText->size.x * 0.5f;
+    const float levelWidth = std::min(
+        levelText->size.x, engine().textMeasurer().Width(level.value, level.fontSize, level.bold));
+    const float right = topicText->localPosition.x + topicText->size.x * 0.5f;
+    const float left = levelLeft + levelWidth + kTitleGap;
+    if (left >= right) return;
+    topicText->size.x = right - left;
+    topicText->localPosition.x = (left + right) * 0.5f;
 }
 
 qv::Routine GridManager::CreateLetterForCells() {

@@ -66,6 +66,9 @@ class GridManager : public qv::Component {
     static constexpr int kHintCost = 25;
     // Value text size of Maths cells, whose two-digit numbers need a smaller face.
     static constexpr float kMathsFontSize = 34;
+    // What the clue area says in memory mode while the selected word's clue is not bought.
+    static constexpr const char* kClueHiddenNote =
+        "Memory mode: this clue is hidden. Tap the bulb to reveal it.";
 
     // ------------------------------------------------------------------ configuration (scene)
     bool isAutoSelectFirstPuzzle = true;
@@ -98,6 +101,9 @@ class GridManager : public qv::Component {
     qv::Node* InteractionControl = nullptr;  // blocks taps on the board while a word is revealed
     qv::Node* LoadingLevels = nullptr;       // the board's overlay while it is being prepared
     qv::Node* acrossSelectionToggle = nullptr;
+    qv::Node* directionText = nullptr;  // the switch's caption: "Across" or "Down"
+    qv::Node* clueHiddenNotice =
+        nullptr;  // memory mode: says the clue is hidden, and how to see it
     qv::Node* errorToggle = nullptr;
     qv::Node* lineDrawerNode = nullptr;
     qv::Node* keyboardLetters = nullptr;     // letter keys (word topics)
@@ -162,6 +168,11 @@ class GridManager : public qv::Component {
     bool isPaused = false;
     std::int32_t whenPausing = 0, whenUnPausing = 0;
     PuzzleStatistics currentStatistics;
+    // The finished level's time for the level-clear card (whole seconds), whether it counts as a
+    // record, and the best time kept before it.
+    int solvedSeconds = 0;
+    bool timeIsRecord = false;
+    std::optional<int> bestBefore;
 
     // ------------------------------------------------------------------ construction
     // Tokenises the record, builds the cells, numbers them, attaches clues and restores or
@@ -195,6 +206,14 @@ class GridManager : public qv::Component {
     // it; empty shows the cell's own value again.
     void PreviewTypedToken(const std::string& digits);
     SingleCell* TypingTarget() const;  // the cell the next typed token goes to
+    // The desktop keyboard (GridKeyboard.cpp): Backspace clears the current cell, or steps back
+    // to the previous one and clears it; an arrow moves the current cell (turning first to the
+    // word that runs its way); Tab and Space switch direction where the current cell is.
+    void OnKeyboardErase();
+    void MoveTypingCell(int dRow, int dColumn);
+    void SwitchDirectionAtCursor();
+    // Makes `cell` of the selected word the current cell (typing goes there).
+    void PlaceTypingCell(SingleCell* cell);
     void OnChnageErrorDisplay();
     void UpdateTheKeyboardInputCells();
     void OnMoveToTheNextWord();
@@ -208,6 +227,9 @@ class GridManager : public qv::Component {
     bool SelectedWordSolved() const;  // every cell of the selected word holds its solution
     void SetDirection(bool across);
     void ShowDirection();  // the direction switch's caption
+    // Puts the topic label right after the level label on the top bar's first line.
+    void PlaceTopicAfterLevel();
+    static constexpr float kTitleGap = 14;  // canvas units between "LEVEL 3" and ": Topic"
 
     // ------------------------------------------------------------------ hints
     void OnHintBtnClick();
@@ -231,6 +253,8 @@ class GridManager : public qv::Component {
     int ChallengerSeconds() const;
     int OpponentSeconds() const;
     void ShowCompletePopUps();
+    // Keeps the finished level's time, and the level's best time per mode (BestTimes).
+    void RecordSolvingTime();
     void DoCompleteSequence();
     void PlayAdsAfter2Level();
     void OnDefineAllWords();

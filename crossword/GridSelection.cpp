@@ -36,8 +36,8 @@ void GridManager::SetDirection(bool across) {
 
 void GridManager::ShowDirection() {
     // The switch names the direction it selects in, so the player reads it at a glance.
-    if (acrossSelectionToggle)
-        acrossSelectionToggle->text.value = acrossSelecion ? "Across" : "Down";
+    qv::Node* caption = directionText ? directionText : acrossSelectionToggle;
+    if (caption) caption->text.value = acrossSelecion ? "Across" : "Down";
 }
 
 void GridManager::WalkRun(SingleCell* cell, bool across, std::vector<SingleCell*>& run) const {
@@ -111,6 +111,10 @@ void GridManager::OnSetSelectedCell(SingleCell* cell) {
     for (SingleCell* c : selectedWordCells)
         if (!typingCell && !c->isHint) typingCell = c;
     if (!typingCell) typingCell = selectedCell;
+    // The current cell's colour marks where the next typed token goes.
+    if (typingCell != cell)
+        for (SingleCell* c : selectedWordCells)
+            c->SetBackground(c == typingCell ? selectedPrimary : selectedSecondary);
     if (selectedWordPuzzleIndex != 0) CheckHasPurchased();
     for (SingleCell* c : prevSelectedWordCells)
         c->SetGlow(false);
@@ -192,7 +196,13 @@ void GridManager::CheckAnswer(const std::vector<std::string>& tokens) {
         for (size_t i = 0; i < tokens.size(); ++i)
             if (selectedWordCells[i]->defaultValue != tokens[i]) match = false;
         if (match) {
-            if (textPreview) textPreview->SetAnswerColor();
+            if (textPreview) {
+                textPreview->SetAnswerColor();
+                // The word flies from the pan to its cells.
+                const qv::Vec2 first = selectedWordCells.front()->node().WorldPosition();
+                const qv::Vec2 last = selectedWordCells.back()->node().WorldPosition();
+                textPreview->FlyTowards((first + last) * 0.5f);
+            }
             UpdateSingleCellForWords();
             OnGiveHintWord();
             if (AudioManager* audio = AudioManager::Instance()) audio->WordComplete();

@@ -42,3 +42,10 @@ void InputKeyboard::CancelPending() {
     pendingToken.clear();
     if (GridManager* grid = GridManager::Instance()) grid->PreviewTypedToken({});
 }
+
+bool InputKeyboard::EraseDigit() {
+    if (pendingToken.empty()) return false;
+    pendingToken.pop_back();
+    if (GridManager* grid = GridManager::Instance()) grid->PreviewTypedToken(pendingToken);
+    return true;
+}

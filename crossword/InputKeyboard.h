@@ -31,6 +31,8 @@ class InputKeyboard : public qv::Component {
     void Type(const std::string& keyValue);
     // Drops the pending digits (the selection moved on); the cell shows its value again.
     void CancelPending();
+    // Takes back the last pending digit (Backspace on a Maths board); false when none is pending.
+    bool EraseDigit();
 
   protected:
     void Awake() override;

@@ -2,6 +2,7 @@
 #include "crossword/LineDrawer.h"
 
 #include "crossword/GridManager.h"
+#include "crossword/Pan.h"
 #include "crossword/PanGeometry.h"
 #include "crossword/TextPreview.h"
 #include "platform/Engine.h"
@@ -51,6 +52,7 @@ void LineDrawer::OnDisable() {
     points.clear();
     positions.clear();
     if (node().live()) node().line.points.clear();
+    LightTiles();
 }
 
 int LineDrawer::SlotWithinReach(qv::Vec2 point) const {
@@ -89,12 +91,13 @@ void LineDrawer::Update() {
         const int slot = SlotWithinReach(mousePoint);
         if (slot >= 0) TouchSlot(slot);
         BuildPoints();
-    } else if (input.GetPointerUp() && textPreview && !textPreview->GetText().empty()) {
+    } else if (input.GetPointerUp() && isDragging && textPreview && !currentIndexes.empty()) {
         Submit();
     } else if (input.GetPointerUp() && isDragging) {
         // A press that touched no slot (a key, a button): nothing to judge, the strip goes.
         isDragging = false;
         currentIndexes.clear();
+        LightTiles();
         RestoreClueArea();
         if (textPreview) textPreview->FadeOut();
     }
@@ -118,12 +121,18 @@ void LineDrawer::TouchSlot(int slot) {
             textPreview->ClearText();
             textPreview->SetIndexes(currentIndexes);
         }
+        LightTiles();
         return;
     }
     for (int used : currentIndexes)
         if (used == slot) return;
     currentIndexes.push_back(slot);
     if (textPreview) textPreview->SetIndexes(currentIndexes);
+    LightTiles();
+}
+
+void LineDrawer::LightTiles() {
+    if (pan) pan->HighlightSlots(currentIndexes);
 }
 
 void LineDrawer::BuildPoints() {
@@ -144,10 +153,11 @@ void LineDrawer::Submit() {
     RestoreClueArea();
     isDragging = false;
     currentIndexes.clear();
+    LightTiles();
     EraseLine();
+    // The strip keeps the drawn tokens while it shows the verdict; the next drawing clears it.
     const std::vector<std::string> drawn = textPreview->returnString;
     if (GridManager* grid = GridManager::Instance()) grid->CheckAnswer(drawn);
-    textPreview->ClearText();
 }
 
 void LineDrawer::EraseLine() {
@@ -155,6 +165,10 @@ void LineDrawer::EraseLine() {
 }
 
 void LineDrawer::HideClueArea() {
+    if (clueHiddenNotice && clueHiddenNotice->activeSelf()) {
+        clueHiddenNotice->SetActive(false);
+        hidNotice_ = true;
+    }
     if (!descriptionArea || !descriptionArea->activeSelf()) return;
     descriptionArea->SetActive(false);
     if (descriptionBackground) descriptionBackground->alpha = 0;
@@ -164,6 +178,8 @@ void LineDrawer::HideClueArea() {
 void LineDrawer::RestoreClueArea() {
     // Only a clue area this drawing hid comes back: a memory-mode clue that was never bought
     // stays hidden.
+    if (hidNotice_ && clueHiddenNotice) clueHiddenNotice->SetActive(true);
+    hidNotice_ = false;
     if (!hidClueArea_) return;
     hidClueArea_ = false;
     if (descriptionArea) descriptionArea->SetActive(true);

@@ -1,8 +1,9 @@
 // LineDrawer: turns the pointer's path over the letter pan into a drawing. Once per frame it reads
 // the pointer: a press in the lower 40 % of the canvas starts a drawing, slots within reach join
 // it (going back to the second-to-last slot takes the last one off), the line follows the finger,
-// and the release hands the drawn tokens to the board. It lives on the line's node (a polyline in
-// canvas units); the board shows and hides that node.
+// the pan lights the tiles of the drawing, and the release hands the drawn tokens to the board. It
+// lives on the line's node (a polyline in canvas units, drawn beneath the tiles); the board shows
+// and hides that node.
 #pragma once
 
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/Component.h"
 #include "platform/Math.h"
 
+class Pan;
 class TextPreview;
 namespace qv {
 class Node;
@@ -30,6 +32,8 @@ class LineDrawer : public qv::Component {
     qv::Node* descriptionArea = nullptr;        // the clue area, hidden while drawing
     qv::Node* descriptionBackground = nullptr;  // its text, made transparent with it
     TextPreview* textPreview = nullptr;
+    Pan* pan = nullptr;                    // lights the tiles of the drawing
+    qv::Node* clueHiddenNotice = nullptr;  // memory mode's note in the clue area, hidden with it
 
     // The slot nearest to `point` (the lower number on a tie) if it is within reach, else -1.
     int SlotWithinReach(qv::Vec2 point) const;
@@ -46,6 +50,8 @@ class LineDrawer : public qv::Component {
     void EraseLine();
     void HideClueArea();
     void RestoreClueArea();
+    void LightTiles();
 
     bool hidClueArea_ = false;  // the drawing hid a clue area that was shown
+    bool hidNotice_ = false;    // ... or the memory-mode note in its place
 };

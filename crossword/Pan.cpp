@@ -21,6 +21,7 @@ namespace {
 Pan* panInstance = nullptr;
 
 constexpr double kShuffleSeconds = 0.15;
+constexpr int kShuffleTilt = 10;  // degrees a tile may swing while it travels
 
 std::string Upper(std::string_view token) {
     std::string out(token);
@@ -102,6 +103,8 @@ void Pan::Load(const GameLevel&) {
         letterPositions.push_back(centrePoint ? centrePoint->LocalToCanvas(local) : local);
     }
     if (lineDrawer) lineDrawer->letterPositions = letterPositions;
+    // Maths numbers are spaced in the preview, so that 9 then 7 does not read as 97.
+    if (textPreview) textPreview->separator = mathsTopic ? " " : "";
 
     const std::string& theme = GameManager::Main().currentTheme;
     const bool secondTheme = theme == "Theme2";
@@ -159,11 +162,29 @@ void Pan::Shuffle() {
     for (size_t k = 0; k < letterTexts.size(); ++k) {
         const int slot = SlotOf(static_cast<int>(k));
         if (slot < 0) continue;
-        engine().tweens().MoveLocal(
-            *letterTexts[k], letterLocalPositions[static_cast<size_t>(slot)], kShuffleSeconds);
-        letterTexts[k]->rotation = static_cast<float>(random.Range(-10, 10));
+        // Each tile swings by a random tilt on its way and lands upright on its new slot.
+        qv::Node* letter = letterTexts[k];
+        letter->rotation = static_cast<float>(random.Range(-kShuffleTilt, kShuffleTilt));
+        engine().tweens().MoveLocal(*letter, letterLocalPositions[static_cast<size_t>(slot)],
+                                    kShuffleSeconds, [letter] { letter->rotation = 0; });
     }
     PlayTapSound();
+}
+
+void Pan::HighlightSlots(const std::vector<int>& slots) {
+    for (size_t p = 0; p < slotNodes.size(); ++p) {
+        const bool lit = std::find(slots.begin(), slots.end(), static_cast<int>(p)) != slots.end();
+        qv::Node* slot = slotNodes[p];
+        if (slot) {
+            slot->visual.color = lit ? litSlotColor : slotColor;
+            slot->scale = lit ? qv::Vec2{kLitSlotScale, kLitSlotScale} : qv::Vec2{1, 1};
+        }
+        const int token = p < indexes.size() ? indexes[p] : -1;
+        if (token >= 0 && static_cast<size_t>(token) < letterTexts.size()) {
+            const float s = lit ? kLitTileScale : 1.0f;
+            letterTexts[static_cast<size_t>(token)]->scale = {s, s};
+        }
+    }
 }
 
 void Pan::StoreOrder() {

@@ -1,6 +1,7 @@
 // Pan: the letter pan, ten tokens on an ellipse below the board. It tokenises the puzzle's pan
 // text, creates one letter object per token, keeps the persistent order in which the tokens sit
-// on the ten slots (`indexes`), and shuffles it on request. One per puzzle screen.
+// on the ten slots (`indexes`), shuffles it on request, and lights the tiles a drawing passes
+// through. One per puzzle screen.
 #pragma once
 
 #include <array>
@@ -40,7 +41,13 @@ class Pan : public qv::Component {
     qv::Node* letterTemplate = nullptr;       // "letter"
     qv::Node* letter1Template = nullptr;      // "letter1" (with "Theme2")
     qv::Node* mathsLetterTemplate = nullptr;  // "mathsLetter"
+    std::vector<qv::Node*> slotNodes;         // "slot:0" ... "slot:9", the circles under the tiles
     bool mathsTopic = false;
+
+    static constexpr float kLitTileScale = 1.12f;  // a tile under the finger grows a little
+    static constexpr float kLitSlotScale = 1.3f;   // and its slot glows around it
+    qv::Color slotColor{255, 255, 255, 60};
+    qv::Color litSlotColor{255, 166, 43, 255};
 
     // Tokenises `level.word` into `currentLetter` and loads the pan. False with a reason when the
     // text is cut off inside a "#" token.
@@ -49,6 +56,8 @@ class Pan : public qv::Component {
     void GetPanWord();     // the preview's `word` from `currentLetter` and `indexes`
     void GetShuffeWord();  // a new order, different from the current one
     void Shuffle();        // the shuffle button
+    // Lights the tiles on `slots` (those of the drawing in progress) and unlights the others.
+    void HighlightSlots(const std::vector<int>& slots);
 
     // The preference that keeps the order ("pan_word_indexes_v2_0_0_0").
     std::string OrderKey() const;

@@ -1,9 +1,9 @@
 // Puzzle screen layout. Canvas units, y up, (0, 0) at the centre of the 1080 x 1920 canvas:
 //   top bar        y  800 ..  960   pause, level, topic, mode, clock, coins
 //   board          y  -75 ..  805   the grid, zoomable
-//   clue area      y -180 ..  -80   the selected word's clue, the direction switch
-//   letter pan     y -192 and below the lower 40 %: pan, preview, shuffle and hint buttons
-//   keyboard       y -955 .. -785
+//   clue area      y -182 ..  -82   the selected word's clue, the direction switch
+//   letter pan     y -781 .. -189   in the lower 40 %: pan, preview, shuffle and hint buttons
+//   keyboard       y -951 .. -789   (clear of the pan)
 #include "crossword/PuzzleScreen.h"
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include "crossword/Pan.h"
 #include "crossword/PanGeometry.h"
 #include "crossword/PanelRegistrations.h"
+#include "crossword/PhysicalKeyboard.h"
 #include "crossword/SkipTutorial.h"
 #include "crossword/TextPreview.h"
 #include "crossword/TutorialScreen.h"
@@ -42,8 +43,13 @@ using ScreenType = BackButtonManager::ScreenType;
 
 constexpr qv::Vec2 kBoardCentre{0, 365};
 constexpr float kBoardSide = 880;
-constexpr qv::Vec2 kPanCentre{0, -490};
-constexpr float kKeyWidth = 96, kKeyHeight = 54, kKeyPitch = 104;
+constexpr qv::Vec2 kPanCentre{0, -485};
+// The pan's ring around the tiles, in pan units (the pan node is scaled by kPanScale).
+constexpr qv::Vec2 kPanRing{PanGeometry::kEllipseX * 2 + 84, PanGeometry::kEllipseY * 2 + 60};
+constexpr float kKeyWidth = 96, kKeyHeight = 50, kKeyPitch = 104, kKeyRowPitch = 56;
+constexpr float kKeyboardY = -870;
+// The selected word's cells carry a crisp ring ("glow") inside their edge.
+constexpr qv::Color kWordRing{74, 144, 226, 255};
 
 qv::Node& IconButton(qv::Node& parent, std::string name, std::string_view sprite, qv::Vec2 at,
                      float side, qv::Color color = ui::Palette::Primary) {
@@ -65,13 +71,15 @@ qv::Node& CellTemplate(qv::Node& holder, int n) {
     cell.visual.cornerRadius = side * 0.12f;
     cell.visual.outlineColor = ui::Palette::CardLine;
     cell.visual.outlineWidth = 2;
+    // The selected word's mark: a clean ring just inside the cell's edge, under the letter.
     qv::Node& glow = cell.Add("glow");
-    glow.size = {side + pitch * 0.1f, side + pitch * 0.1f};
-    glow.visual.sprite = std::string(Sprites::Glow);
-    glow.visual.color = {255, 214, 90, 150};
+    glow.size = {side, side};
+    glow.visual.cornerRadius = cell.visual.cornerRadius;
+    glow.visual.outlineColor = kWordRing;
+    glow.visual.outlineWidth = std::max(3.0f, side * 0.05f);
     glow.SetActive(false);
     qv::Node& value =
-        ui::Label(cell, "valueText", "", {0, -side * 0.04f}, {side, side}, side * 0.62f);
+        ui::Label(cell, "valueText", "", {0, -side * 0.06f}, {side, side * 0.8f}, side * 0.6f);
     value.text.bold = true;
     // The corner number ("numberText") is added to numbered cells only (SingleCell::SetNumber).
     return cell;
@@ -93,19 +101,25 @@ void BuildTopBar(qv::Node& root, GridManager& grid, GamePlayScreenButtons& butto
     grid.challengeBackButton = &IconButton(bar, "ExitChallenge", Sprites::Back, {-470, 0}, 104);
     grid.challengeBackButton->control.onClick = [&buttons] { buttons.ExitChallenge(); };
     grid.challengeBackButton->SetActive(false);
+    // First line: the level and its topic ("LEVEL 3 : English Easy"; the board places the topic
+    // right after the level once both are known). Second line: the mode and the clock.
     grid.levelText = &ui::Label(bar, "levelText", "LEVEL", {-250, 30}, {300, 64}, 50,
                                 ui::Palette::OnDark, qv::TextAlign::Left);
     grid.levelText->text.bold = true;
-    grid.topicText = &ui::Label(bar, "topicText", "", {-230, -32}, {340, 52}, 38,
-                                ui::Palette::OnDark, qv::TextAlign::Left);
-    grid.modeText =
-        &ui::Label(bar, "modeText", "NORMAL", {90, 30}, {220, 56}, 40, ui::Palette::Primary);
-    grid.timerText =
-        &ui::Label(bar, "timerText", "00:00:00", {90, -32}, {240, 52}, 40, ui::Palette::OnDark);
-    qv::Node& coin = ui::Panel(bar, "coinIcon", {330, 0}, {70, 70}, ui::Palette::Primary);
-    coin.visual.sprite = std::string(Sprites::Coin);
-    grid.scoreText = &ui::Label(bar, "scoreText", "0", {440, 0}, {160, 64}, 46, ui::Palette::OnDark,
+    grid.topicText = &ui::Label(bar, "topicText", "", {60, 28}, {320, 56}, 40, ui::Palette::OnDark,
                                 qv::TextAlign::Left);
+    grid.modeText = &ui::Label(bar, "modeText", "NORMAL", {-305, -36}, {190, 50}, 36,
+                               ui::Palette::Primary, qv::TextAlign::Left);
+    grid.modeText->text.bold = true;
+    grid.timerText = &ui::Label(bar, "timerText", "00:00:00", {-95, -36}, {210, 50}, 36,
+                                ui::Palette::OnDark, qv::TextAlign::Left);
+    // The balance in its pill, the coin clear of the digits.
+    qv::Node& pill = ui::Panel(bar, "balance", {395, 0}, {250, 84}, {18, 26, 52, 255}, 42);
+    qv::Node& coin = ui::Panel(pill, "coinIcon", {-83, 0}, {64, 64}, ui::Palette::Primary);
+    coin.visual.sprite = std::string(Sprites::Coin);
+    grid.scoreText = &ui::Label(pill, "scoreText", "0", {33, 0}, {150, 64}, 44, ui::Palette::OnDark,
+                                qv::TextAlign::Left);
+    grid.scoreText->text.bold = true;
 }
 
 void BuildBoard(qv::Node& root, GridManager& grid) {
@@ -139,42 +153,66 @@ void BuildBoard(qv::Node& root, GridManager& grid) {
 }
 
 void BuildClueArea(qv::Node& root, GridManager& grid, InputKeyboard& keyboard) {
+    // Memory mode's note, under the clue area: seen whenever the clue itself is hidden.
+    qv::Node& notice =
+        ui::Panel(root, "clueHiddenNotice", {-80, -132}, {880, 100}, {18, 26, 52, 255}, 26);
+    notice.visual.outlineColor = {255, 255, 255, 60};
+    notice.visual.outlineWidth = 3;
+    ui::Label(notice, "clueHiddenText", GridManager::kClueHiddenNote, {0, 0}, {830, 86}, 34,
+              {214, 222, 240, 255});
+    notice.SetActive(false);
+    grid.clueHiddenNotice = &notice;
     qv::Node& area =
-        ui::Panel(root, "descriptionBackground", {-70, -130}, {900, 100}, ui::Palette::Card, 26);
-    qv::Node& clue = ui::Label(area, "clueDisplay", "", {0, 0}, {860, 90}, 38, ui::Palette::Ink);
+        ui::Panel(root, "descriptionBackground", {-80, -132}, {880, 100}, ui::Palette::Card, 26);
+    qv::Node& clue = ui::Label(area, "clueDisplay", "", {0, 0}, {840, 90}, 38, ui::Palette::Ink);
     grid.descriptionBackground = &area;
     grid.description = &clue;
     grid.clueDisplay = &clue;
     keyboard.clueDisplay = &clue;
+    // The direction switch: a pill that names the direction it selects in, lit in both states
+    // (either direction is a live choice, neither is "off").
     qv::Node& toggle = root.Add("acrossSelectionToggle", qv::NodeKind::Toggle);
-    toggle.localPosition = {450, -130};
-    toggle.size = {130, 90};
+    toggle.localPosition = {446, -132};
+    toggle.size = {152, 90};
     toggle.visual.color = ui::Palette::Secondary;
     toggle.visual.cornerRadius = 45;
-    toggle.text.value = "Across";
-    toggle.text.fontSize = 30;
-    toggle.text.color = ui::Palette::OnDark;
     toggle.control.isOn = true;
     toggle.control.onValueChanged = [&grid](bool) { grid.OnChangeSelectionType(); };
+    qv::Node& face = ui::Panel(toggle, "face", {0, 0}, toggle.size, ui::Palette::Secondary, 45);
+    face.visual.outlineColor = {255, 255, 255, 90};
+    face.visual.outlineWidth = 3;
+    qv::Node& caption =
+        ui::Label(face, "directionText", "Across", {0, 0}, {134, 60}, 32, ui::Palette::OnDark);
+    caption.text.bold = true;
     grid.acrossSelectionToggle = &toggle;
+    grid.directionText = &caption;
 }
 
 void BuildPan(qv::Node& root, GridManager& grid) {
-    qv::Node& panNode = root.Add("Pan");
-    panNode.localPosition = kPanCentre;
-    panNode.scale = {PanGeometry::kPanScale, PanGeometry::kPanScale};
-    qv::Node& ring = ui::Panel(panNode, "panBackground", {0, 0},
-                               {PanGeometry::kEllipseX * 2 + 80, PanGeometry::kEllipseY * 2 + 80},
+    // Bottom to top: the ring, the drawn line, the slots with their tiles, the preview strip. The
+    // line runs beneath the tiles, so it never crosses a letter.
+    qv::Node& ring = ui::Panel(root, "panBackground", kPanCentre, kPanRing * PanGeometry::kPanScale,
                                {255, 255, 255, 40}, 120);
     ring.visual.sprite = std::string(Sprites::Circle);
     ring.visual.preserveAspect = false;
-    for (int p = 0; p < PanGeometry::kSlots; ++p) {
-        qv::Node& slot =
-            ui::Panel(panNode, "slot:" + std::to_string(p), PanGeometry::SlotLocalPosition(p),
-                      {64, 64}, {255, 255, 255, 60}, 32);
-        slot.visual.sprite = std::string(Sprites::Circle);
-    }
+
+    qv::Node& lineNode = root.Add("LineDrawer", qv::NodeKind::Line);
+    lineNode.size = {qv::kCanvasWidth, qv::kCanvasHeight};
+    lineNode.line.width = 22;
+    lineNode.line.color = {255, 166, 43, 235};
+    auto& drawer = lineNode.AddComponent<LineDrawer>();
+    grid.lineDrawerNode = &lineNode;
+
+    qv::Node& panNode = root.Add("Pan");
+    panNode.localPosition = kPanCentre;
+    panNode.scale = {PanGeometry::kPanScale, PanGeometry::kPanScale};
     auto& pan = panNode.AddComponent<Pan>();
+    for (int p = 0; p < PanGeometry::kSlots; ++p) {
+        qv::Node& slot = ui::Panel(panNode, "slot:" + std::to_string(p),
+                                   PanGeometry::SlotLocalPosition(p), {64, 64}, pan.slotColor, 32);
+        slot.visual.sprite = std::string(Sprites::Circle);
+        pan.slotNodes.push_back(&slot);
+    }
     pan.centrePoint = &panNode;
     qv::Node& templates = root.Add("letterTemplates");
     templates.SetActive(false);
@@ -195,17 +233,12 @@ void BuildPan(qv::Node& root, GridManager& grid) {
     pan.textPreview = &preview;
     grid.textPreview = &preview;
 
-    qv::Node& lineNode = root.Add("LineDrawer", qv::NodeKind::Line);
-    lineNode.size = {qv::kCanvasWidth, qv::kCanvasHeight};
-    lineNode.line.width = 18;
-    lineNode.line.color = {255, 166, 43, 220};
-    auto& drawer = lineNode.AddComponent<LineDrawer>();
     drawer.textPreview = &preview;
+    drawer.pan = &pan;
     drawer.descriptionArea = grid.descriptionBackground;
     drawer.descriptionBackground = grid.description;
+    drawer.clueHiddenNotice = grid.clueHiddenNotice;
     pan.lineDrawer = &drawer;
-    grid.lineDrawerNode = &lineNode;
-    strip.SetAsLastSibling();
 
     IconButton(root, "Shuffle", Sprites::Shuffle, {-470, -300}, 110, ui::Palette::Secondary)
         .control.onClick = [&pan] { pan.Shuffle(); };
@@ -239,8 +272,9 @@ qv::Node& Key(qv::Node& parent, const std::string& token, qv::Vec2 at) {
 
 void BuildKeyboard(qv::Node& root, GridManager& grid, InputKeyboard*& keyboardOut) {
     qv::Node& keyboardNode = root.Add("InputKeyboard");
-    keyboardNode.localPosition = {0, -870};
+    keyboardNode.localPosition = {0, kKeyboardY};
     keyboardOut = &keyboardNode.AddComponent<InputKeyboard>();
+    keyboardNode.AddComponent<PhysicalKeyboard>();  // the desktop's keys play as these do
     qv::Node& letters = keyboardNode.Add("keyboardLetters");
     const char* rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
     for (int r = 0; r < 3; ++r) {
@@ -248,14 +282,15 @@ void BuildKeyboard(qv::Node& root, GridManager& grid, InputKeyboard*& keyboardOu
         const float width = static_cast<float>(row.size() - 1) * kKeyPitch;
         for (size_t i = 0; i < row.size(); ++i)
             Key(letters, std::string(1, row[i]),
-                {-width / 2 + static_cast<float>(i) * kKeyPitch, 58.0f - 58.0f * r});
+                {-width / 2 + static_cast<float>(i) * kKeyPitch,
+                 kKeyRowPitch - kKeyRowPitch * static_cast<float>(r)});
     }
     qv::Node& digits = keyboardNode.Add("keyboardDigits");
     for (int d = 0; d < 10; ++d)
         Key(digits, std::to_string((d + 1) % 10),
-            {-4.5f * kKeyPitch + static_cast<float>(d) * kKeyPitch, 29});
+            {-4.5f * kKeyPitch + static_cast<float>(d) * kKeyPitch, kKeyRowPitch * 0.5f});
     // A one-digit number is committed with OK; a second digit commits a two-digit one.
-    qv::Node& ok = Key(digits, InputKeyboard::kCommitKey, {0, -39});
+    qv::Node& ok = Key(digits, InputKeyboard::kCommitKey, {0, -kKeyRowPitch * 0.5f - 8});
     ok.size.x = kKeyPitch * 3 - (kKeyPitch - kKeyWidth);
     ok.visual.color = ui::Palette::Positive;
     ok.text.color = ui::Palette::OnDark;
@@ -306,16 +341,17 @@ void BuildPausePanel(qv::Node& root, CommonScreens& common, GridManager& grid,
     auto& pause = popup.AddComponent<PausePanel>();
     pause.soundButton = &ui::Toggle(card, "soundButton", "Sound", {0, 300}, true,
                                     [&pause](bool on) { pause.OnSoundChanged(on); });
+    // The ON/OFF word sits between the caption and its switch.
     pause.soundOnText =
-        &ui::Label(card, "soundOnText", "ON", {-360, 300}, {80, 60}, 30, ui::Palette::Positive);
+        &ui::Label(card, "soundOnText", "ON", {150, 300}, {90, 60}, 32, ui::Palette::Positive);
     pause.soundOffToggle =
-        &ui::Label(card, "soundOffToggle", "OFF", {-360, 300}, {80, 60}, 30, ui::Palette::Negative);
+        &ui::Label(card, "soundOffToggle", "OFF", {150, 300}, {90, 60}, 32, ui::Palette::Negative);
     pause.musicBtn = &ui::Toggle(card, "musicBtn", "Music", {0, 170}, false,
                                  [&pause](bool on) { pause.OnMusicChanged(on); });
     pause.musicOnText =
-        &ui::Label(card, "musicOnText", "ON", {-360, 170}, {80, 60}, 30, ui::Palette::Positive);
+        &ui::Label(card, "musicOnText", "ON", {150, 170}, {90, 60}, 32, ui::Palette::Positive);
     pause.musicOffToggle =
-        &ui::Label(card, "musicOffToggle", "OFF", {-360, 170}, {80, 60}, 30, ui::Palette::Negative);
+        &ui::Label(card, "musicOffToggle", "OFF", {150, 170}, {90, 60}, 32, ui::Palette::Negative);
     grid.errorToggle = &ui::Toggle(card, "errorToggle", "Hide typing errors", {0, 40}, true,
                                    [&grid](bool) { grid.OnChnageErrorDisplay(); });
     ui::Button(card, "OnClickResume", "Resume", {0, -120}, {520, 120}, ui::Palette::Positive,
@@ -352,28 +388,61 @@ void BuildExitConfirmation(qv::Node& root, CommonScreens& common, GridManager& g
 }
 
 void BuildLevelClear(qv::Node& root, GridManager& grid, GamePlayScreenButtons& buttons) {
-    qv::Node& popup = ui::Popup(root, "LevelClearPopUp", {900, 1240});
+    qv::Node& popup = ui::Popup(root, "LevelClearPopUp", {900, 1130});
     qv::Node& card = ui::CardOf(popup);
     auto& clear = popup.AddComponent<LevelClearPopUp>();
-    clear.levelText = &ui::Label(card, "levelText", "", {0, 520}, {800, 100}, 70);
+    clear.levelText = &ui::Label(card, "levelText", "", {0, 470}, {800, 100}, 70);
     clear.levelText->text.bold = true;
     clear.secondLine =
-        &ui::Label(card, "secondLine", "", {0, 420}, {800, 70}, 40, ui::Palette::InkSoft);
+        &ui::Label(card, "secondLine", "", {0, 400}, {800, 50}, 34, ui::Palette::InkSoft);
     clear.resultText =
-        &ui::Label(card, "resultText", "", {0, 320}, {800, 100}, 60, ui::Palette::PrimaryDark);
+        &ui::Label(card, "resultText", "", {0, 350}, {800, 100}, 60, ui::Palette::PrimaryDark);
     clear.resultText->text.bold = true;
-    clear.coinIcon = &ui::Panel(card, "coinIcon", {-70, 200}, {90, 90}, ui::Palette::Primary);
+
+    // The reward: the coin and the amount (the label rolls up to it when the card opens).
+    qv::Node& reward = card.Add("rewardRow");
+    reward.localPosition = {0, 215};
+    reward.size = {800, 110};
+    clear.rewardRow = &reward;
+    clear.coinIcon = &ui::Panel(reward, "coinIcon", {-75, 0}, {96, 96}, ui::Palette::Primary);
     clear.coinIcon->visual.sprite = std::string(Sprites::Coin);
-    clear.coinText = &ui::Label(card, "coinText", "", {50, 200}, {160, 90}, 60);
-    clear.typeText = &ui::Label(card, "typeText", "", {0, 90}, {800, 70}, 42, ui::Palette::InkSoft);
-    ui::Button(card, "OnClickLibrary", "Next level", {0, -60}, {560, 130}, ui::Palette::Positive,
+    clear.coinText = &ui::Label(reward, "coinText", "", {60, 0}, {170, 100}, 68, ui::Palette::Ink,
+                                qv::TextAlign::Left);
+    clear.coinText->text.bold = true;
+    clear.coinCount = &ui::Label(reward, "coinCount", "", {60, 0}, {170, 100}, 68, ui::Palette::Ink,
+                                 qv::TextAlign::Left);
+    clear.coinCount->text.bold = true;
+    clear.coinCount->SetActive(false);
+
+    // The time taken and the best time of this level in this mode, side by side.
+    qv::Node& times = ui::Panel(card, "timesRow", {0, 95}, {760, 112}, {238, 232, 220, 255}, 28);
+    clear.timesRow = &times;
+    ui::Label(times, "timeCaption", "TIME", {-190, 26}, {340, 40}, 28, ui::Palette::InkSoft);
+    clear.timeText =
+        &ui::Label(times, "timeText", "", {-190, -18}, {340, 56}, 44, ui::Palette::Ink);
+    clear.timeText->text.bold = true;
+    ui::Panel(times, "divider", {0, 0}, {3, 80}, ui::Palette::CardLine);
+    ui::Label(times, "bestCaption", "BEST", {190, 26}, {340, 40}, 28, ui::Palette::InkSoft);
+    clear.bestText = &ui::Label(times, "bestText", "", {190, -18}, {340, 56}, 44, ui::Palette::Ink);
+    clear.bestText->text.bold = true;
+    clear.newBestMark =
+        &ui::Panel(times, "newBestMark", {330, 40}, {150, 52}, ui::Palette::Positive, 26);
+    ui::Label(*clear.newBestMark, "newBestText", "NEW BEST", {0, 0}, {136, 44}, 26,
+              ui::Palette::OnDark)
+        .text.bold = true;
+    clear.newBestMark->rotation = -8;
+    clear.newBestMark->SetActive(false);
+
+    clear.typeText =
+        &ui::Label(card, "typeText", "", {0, -25}, {800, 70}, 42, ui::Palette::InkSoft);
+    ui::Button(card, "OnClickLibrary", "Next level", {0, -150}, {560, 130}, ui::Palette::Positive,
                [&buttons] { buttons.OnClickLibrary(); });
     clear.memoryVersionButton =
-        &ui::Button(card, "LoadMemoryLevel", "Play in memory mode", {0, -220}, {560, 120},
+        &ui::Button(card, "LoadMemoryLevel", "Play in memory mode", {0, -300}, {560, 120},
                     ui::Palette::Secondary, [&buttons] { buttons.LoadMemoryLevel(); });
-    ui::Button(card, "OnClickRestart", "Play again", {-150, -380}, {280, 110}, ui::Palette::Primary,
+    ui::Button(card, "OnClickRestart", "Play again", {-150, -450}, {280, 110}, ui::Palette::Primary,
                [&buttons] { buttons.OnClickRestart(); });
-    ui::Button(card, "OnclickHome", "Home", {150, -380}, {280, 110}, ui::Palette::Primary,
+    ui::Button(card, "OnclickHome", "Home", {150, -450}, {280, 110}, ui::Palette::Primary,
                [&buttons] { buttons.OnclickHome(); });
     grid.completionGroup.push_back(&popup);
     buttons.levelClearPopUp = &popup;

@@ -1,6 +1,8 @@
 // One board cell.
 #include "crossword/SingleCell.h"
 
+#include <algorithm>
+
 #include "crossword/GridManager.h"
 #include "platform/Engine.h"
 #include "session/GameManager.h"
@@ -9,7 +11,9 @@
 
 namespace {
 constexpr double kEffectSeconds = 0.6;
-}
+// The corner number's smallest size in canvas units: 13 pixels in a 540 x 960 window.
+constexpr float kMinNumberSize = 26;
+}  // namespace
 
 void SingleCell::OnSetAsSelectedCell() {
     GridManager* grid = GridManager::Instance();
@@ -87,15 +91,19 @@ void SingleCell::SetGlow(bool on) {
 void SingleCell::SetNumber(std::int32_t number) {
     cellNumeredWith = number;
     if (number != 0 && !numberText) {
-        // Only numbered cells carry the corner label; most cells never need one.
+        // Only numbered cells carry the corner label; most cells never need one. It sits inside
+        // the top-left corner, clear of the edge, and stays legible on the smallest cells.
         const float side = node().size.x;
+        const float inset = std::max(4.0f, side * 0.06f);
+        const float size = std::max(kMinNumberSize, side * 0.26f);
         qv::Node& label = node().Add("numberText", qv::NodeKind::Label);
-        label.localPosition = {-side * 0.32f, side * 0.33f};
-        label.size = {side * 0.4f, side * 0.3f};
-        label.text.fontSize = side * 0.24f;
-        label.text.color = {110, 110, 128, 255};
+        label.size = {side * 0.5f, size * 1.2f};
+        label.localPosition = {-side * 0.5f + inset + label.size.x * 0.5f,
+                               side * 0.5f - inset * 0.5f - label.size.y * 0.5f};
+        label.text.fontSize = size;
+        label.text.minFontSize = size;
+        label.text.color = {96, 100, 122, 255};
         label.text.align = qv::TextAlign::Left;
-        label.text.bestFit = true;
         numberText = &label;
     }
     if (numberText) numberText->text.value = number != 0 ? std::to_string(number) : std::string();

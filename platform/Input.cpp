@@ -67,6 +67,7 @@ void Input::EndFrame() {
     backDown_ = false;
     zoomSteps_ = 0;
     wheelSteps_ = 0;
+    keys_.clear();
 }
 
 }  // namespace qv

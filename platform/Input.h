@@ -71,6 +71,20 @@ class Input {
     int TakeBackspaces() { return std::exchange(backspaces_, 0); }
     bool TakeTextSubmit() { return std::exchange(submitted_, false); }
 
+    // --- keys of a physical keyboard pressed this frame (desktop), for play on the board: a
+    // letter or a digit, and the keys that erase, confirm, move and switch. Unlike typed text
+    // they last one frame, like the back key.
+    enum class Key { Character, Backspace, Enter, Left, Right, Up, Down, Tab, Space };
+    struct KeyPress {
+        Key key = Key::Character;
+        char character = 0;  // Key::Character: 'A'..'Z' or '0'..'9'
+        bool operator==(const KeyPress&) const = default;
+    };
+    void KeyDown(KeyPress press) {
+        if (keys_.size() < kMaxKeysPerFrame) keys_.push_back(press);
+    }
+    const std::vector<KeyPress>& keysDown() const { return keys_; }
+
   private:
     struct Finger {
         int id;
@@ -91,6 +105,8 @@ class Input {
     std::string typed_;
     int backspaces_ = 0;
     bool submitted_ = false;
+    static constexpr size_t kMaxKeysPerFrame = 32;
+    std::vector<KeyPress> keys_;
     std::vector<AppEvent> appEvents_;
 };
 

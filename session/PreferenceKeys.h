@@ -2,8 +2,9 @@
 // when the key is absent. This is the one list: code names keys through these constants.
 // Keys are case-sensitive ("userId", "userID" and "user_id" are three keys).
 //
-// Besides these, two families of keys are built at run time: the puzzle's `tag` (int, 1 once the
-// level is completed) and the pan order "pan_word_indexes_v2_<world>_<subWorld>_<level>" (string).
+// Besides these, three families of keys are built at run time: the puzzle's `tag` (int, 1 once the
+// level is completed), the pan order "pan_word_indexes_v2_<world>_<subWorld>_<level>" (string) and
+// the best solving time "bestTime_<topic position>_<level number>_<mode>" (int seconds).
 #pragma once
 
 #include <cstdint>
@@ -59,8 +60,9 @@ inline constexpr StringKey gamestatem{"gamestatem", ""};  // saved progress, mem
 inline constexpr StringKey statecelln{"statecelln", ""};  // start-cell flags, normal mode
 inline constexpr StringKey statecellm{"statecellm", ""};  // start-cell flags, memory mode
 inline constexpr std::string_view panWordIndexesPrefix = "pan_word_indexes_v2_";
-inline constexpr IntKey adsLevel{"adsLevel", 0};            // after-level ad counter
-inline constexpr IntKey hasBonusLevel{"hasBonusLevel", 0};  // bonus quiz offered next
+inline constexpr std::string_view bestTimePrefix = "bestTime_";  // see BestTimes
+inline constexpr IntKey adsLevel{"adsLevel", 0};                 // after-level ad counter
+inline constexpr IntKey hasBonusLevel{"hasBonusLevel", 0};       // bonus quiz offered next
 inline constexpr IntKey currentBonusGame{"currentBonusGame", 0};
 inline constexpr IntKey BadRequest{"BadRequest", 0};            // a level reward failed to arrive
 inline constexpr IntKey BadRequestTopic{"BadRequestTopic", 0};  // its server topic id

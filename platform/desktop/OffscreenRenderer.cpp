@@ -4,6 +4,10 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
 #include "platform/PlatformExtras.h"
 #include "platform/desktop/SdlFonts.h"
 #include "platform/desktop/SdlRenderer.h"
@@ -57,10 +61,27 @@ unsigned OffscreenRenderer::PixelAt(int x, int y) const {
     return reinterpret_cast<const Uint32*>(row)[x];
 }
 
+namespace {
+
+// The picture size of screenshots: QUORVELLE_SCREENSHOT_SIZE ("1080x1920", the full canvas) when
+// it is set and sensible, else half the canvas.
+std::pair<int, int> ScreenshotSize() {
+    int w = 0, h = 0;
+    const char* asked = std::getenv("QUORVELLE_SCREENSHOT_SIZE");
+    if (asked && std::sscanf(asked, "%dx%d", &w, &h) == 2 && w >= 90 && h >= 160 && w <= 4320 &&
+        h <= 7680)
+        return {w, h};
+    return {OffscreenRenderer::kScreenshotWidth, OffscreenRenderer::kScreenshotHeight};
+}
+
+}  // namespace
+
 bool RenderToPng(Engine& engine, const std::filesystem::path& file, std::string* error) {
     static std::unique_ptr<OffscreenRenderer> offscreen;
-    if (!offscreen || offscreen->contentDir() != engine.contentDir())
-        offscreen = std::make_unique<OffscreenRenderer>(engine.contentDir());
+    if (!offscreen || offscreen->contentDir() != engine.contentDir()) {
+        const auto [w, h] = ScreenshotSize();
+        offscreen = std::make_unique<OffscreenRenderer>(engine.contentDir(), w, h);
+    }
     if (!offscreen->ok()) {
         if (error) *error = offscreen->error();
         return false;

@@ -57,7 +57,8 @@ class OffscreenRenderer final : public Renderer {
     std::unique_ptr<sdl::SdlRenderer> renderer_;
 };
 
-// Renders the engine's current scene and persistent tree offscreen and writes a 540 x 960 PNG.
+// Renders the engine's current scene and persistent tree offscreen and writes a 540 x 960 PNG
+// (another size with QUORVELLE_SCREENSHOT_SIZE=WxH, e.g. 1080x1920).
 // The offscreen renderer is made on the first call and kept for the next ones.
 bool RenderToPng(Engine& engine, const std::filesystem::path& file, std::string* error);
 

@@ -97,6 +97,10 @@ SdlInput::Result SdlInput::Handle(const SDL_Event& e, Input& input) {
             if (e.key.keysym.sym == SDLK_BACKSPACE) input.TextBackspace();
             if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
                 input.TextSubmit();
+            if (const auto key = PlayKey(e.key.keysym.sym, e.key.keysym.mod, e.key.repeat != 0)) {
+                input.KeyDown(*key);
+                return Result::Handled;
+            }
             return Result::None;
         case SDL_TEXTINPUT:  // typed text, for a text field of the game
             input.TextEntered(e.text.text);
@@ -131,6 +135,46 @@ SdlInput::Result SdlInput::Handle(const SDL_Event& e, Input& input) {
             return Result::Handled;
         default:
             return Result::None;
+    }
+}
+
+std::optional<Input::KeyPress> SdlInput::PlayKey(SDL_Keycode key, Uint16 modifiers, bool repeat) {
+    using Key = Input::Key;
+    if (modifiers & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return std::nullopt;  // a shortcut
+    // SDL names keys by what the layout prints on them, so 'a' is the key marked A on any layout.
+    if (key >= SDLK_a && key <= SDLK_z)
+        return Input::KeyPress{Key::Character, static_cast<char>('A' + (key - SDLK_a))};
+    if (key >= SDLK_0 && key <= SDLK_9)
+        return Input::KeyPress{Key::Character, static_cast<char>('0' + (key - SDLK_0))};
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
+        return Input::KeyPress{Key::Character, static_cast<char>('1' + (key - SDLK_KP_1))};
+    if (key == SDLK_KP_0) return Input::KeyPress{Key::Character, '0'};
+    switch (key) {
+        case SDLK_BACKSPACE:
+            return Input::KeyPress{Key::Backspace};
+        case SDLK_LEFT:
+            return Input::KeyPress{Key::Left};
+        case SDLK_RIGHT:
+            return Input::KeyPress{Key::Right};
+        case SDLK_UP:
+            return Input::KeyPress{Key::Up};
+        case SDLK_DOWN:
+            return Input::KeyPress{Key::Down};
+        default:
+            break;
+    }
+    // Held down, the keys that confirm or switch act once.
+    if (repeat) return std::nullopt;
+    switch (key) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Input::KeyPress{Key::Enter};
+        case SDLK_TAB:
+            return Input::KeyPress{Key::Tab};
+        case SDLK_SPACE:
+            return Input::KeyPress{Key::Space};
+        default:
+            return std::nullopt;
     }
 }
 

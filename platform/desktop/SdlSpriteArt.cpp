@@ -481,12 +481,12 @@ SurfacePtr PaintLetterTile(const TileLook& look, char letter, int w, int h, cons
             return std::fabs(Box(q, {0, 0.02f}, half, 0.28f) + 0.05f) - 0.05f;
         },
         border);
-    // A soft highlight across the upper half.
+    // A soft highlight along the top edge, above the letter (which fills the middle 60 %).
     p.Fill(
         [half](Vec2 q) {
-            return Box(q, {0, 0.42f}, {half.x * 0.78f, 0.2f}, 0.2f);
+            return Box(q, {0, 0.7f}, {half.x * 0.72f, 0.09f}, 0.09f);
         },
-        Rgba{1, 1, 1, 0.18f}, 2.0f);
+        Rgba{1, 1, 1, 0.2f}, 1.5f);
     SurfacePtr surface = p.ToSurface();
     if (!surface) return surface;
     const int size =

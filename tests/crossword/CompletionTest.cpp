@@ -2,6 +2,7 @@
 // counter, the challenge hand-over and statistics.
 #include "tests/crossword/BoardFixture.h"
 
+#include "crossword/BestTimes.h"
 #include "session/GameManager.h"
 #include "session/PreferenceKeys.h"
 #include "ui/LoadingPanel.h"
@@ -170,6 +171,97 @@ TEST_F(CompletionTest, FirstCompletionPaysAndShowsYouWon) {
     ASSERT_EQ(t.analytics.events.size(), 1u);
     EXPECT_EQ(t.analytics.events[0].name, "LevelComplete");
     EXPECT_GE(t.analytics.flushes, 1);
+}
+
+TEST_F(CompletionTest, TheFinishedBoardShowsBeforeTheBusyOverlayAndTakesNoTouch) {
+    AnswerCoinSave(1250, 1);
+    Open(PuzzleXml(OpenGrid()));
+    // Every word but the last, then the last one drawn: the reveal plays out uncovered.
+    while (!grid().isComplete && Find("LevelClearPopUp") &&
+           !Find("LevelClearPopUp")->activeSelf()) {
+        std::vector<std::string> answer;
+        for (const SingleCell* c : grid().selectedWordCells)
+            answer.push_back(c->defaultValue);
+        grid().CheckAnswer(answer);
+        t.Frames(1);
+        for (int i = 0; i < 240 && grid().isfilling; ++i)
+            t.Frame();
+    }
+    ASSERT_TRUE(grid().isComplete);
+    EXPECT_FALSE(Find("LoadingPanel")->activeSelf());
+    EXPECT_TRUE(http.Calls("coin.save").empty());
+    EXPECT_TRUE(GameManager::Main().openedPanels) << "no pause, no leaving meanwhile";
+    Settle(1);
+    EXPECT_EQ(http.Calls("coin.save").size(), 1u);
+}
+
+TEST_F(CompletionTest, TheCardShowsTheTimeTakenAndTheBestTimeOfTheLevelAndMode) {
+    AnswerCoinSave(1250, 1);
+    Open(PuzzleXml(OpenGrid()));
+    Settle(65);
+    SolveAll();
+    ASSERT_TRUE(Find("LevelClearPopUp")->activeSelf());
+    // The reward rolls up to 250 on a twin label; coinText holds 250 throughout.
+    EXPECT_EQ(Text("coinText"), "250");
+    Settle(1);
+    EXPECT_FALSE(Find("coinCount")->activeSelf());
+    EXPECT_EQ(Find("coinText")->text.color.a, 255);
+    const std::string first = Text("timeText");
+    EXPECT_GE(first, "00:01:05");
+    EXPECT_EQ(Text("bestText"), first) << "the first time is the best so far";
+    EXPECT_FALSE(Find("newBestMark")->activeSelf());
+    const std::optional<int> kept = BestTimes::Best(5, 1, 0);
+    ASSERT_TRUE(kept.has_value());
+
+    // A faster replay is a new best; the card says so.
+    AnswerCoinSave(1250, 2);
+    Reopen();
+    SolveAll();
+    Settle(1);
+    EXPECT_LT(Text("timeText"), first);
+    EXPECT_EQ(Text("bestText"), Text("timeText"));
+    EXPECT_TRUE(Find("newBestMark")->activeSelf());
+    // No reward row on a replay: the card closes up instead of leaving a hole.
+    EXPECT_FALSE(Find("rewardRow")->activeSelf());
+    EXPECT_GT(Find("timesRow")->localPosition.y, 95);
+
+    // A slower one keeps the best; memory mode has its own.
+    const std::string best = Text("bestText");
+    Reopen();
+    Settle(70);
+    SolveAll();
+    Settle(1);
+    EXPECT_EQ(Text("bestText"), best);
+    EXPECT_FALSE(Find("newBestMark")->activeSelf());
+    EXPECT_FALSE(BestTimes::Best(5, 1, 1).has_value());
+}
+
+TEST_F(CompletionTest, BestTimesAreKeptPerTopicLevelAndMode) {
+    EXPECT_EQ(BestTimes::Key(5, 1, 0), "bestTime_5_1_0");
+    struct Case {
+        int topic, level, mode, seconds;
+        std::optional<int> before, after;
+    };
+    const Case cases[] = {
+        {5, 1, 0, 80, std::nullopt, 80},    // the first time is the record
+        {5, 1, 0, 95, 80, 80},              // a slower one changes nothing
+        {5, 1, 0, 60, 80, 60},              // a faster one replaces it
+        {5, 1, 1, 120, std::nullopt, 120},  // memory mode keeps its own
+        {5, 2, 0, 200, std::nullopt, 200},  // so does another level
+        {6, 1, 0, 30, std::nullopt, 30},    // and another topic
+        {5, 1, 0, -5, 60, 60},              // a negative time is no time
+        {5, 1, 0, 0, 60, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BestTimes::Record(c.topic, c.level, c.mode, c.seconds), c.before) << c.seconds;
+        EXPECT_EQ(BestTimes::Best(c.topic, c.level, c.mode), c.after) << c.seconds;
+    }
+    EXPECT_EQ(BestTimes::Best(5, 1, 1), 120);
+    // A damaged value is no record, and the next time replaces it.
+    t.prefs.SetString("bestTime_7_3_0", "fast");
+    EXPECT_EQ(BestTimes::Best(7, 3, 0), std::nullopt);
+    EXPECT_EQ(BestTimes::Record(7, 3, 0, 400), std::nullopt);
+    EXPECT_EQ(BestTimes::Best(7, 3, 0), 400);
 }
 
 TEST_F(CompletionTest, AReplayShowsContinuePlayingAndNoCoin) {

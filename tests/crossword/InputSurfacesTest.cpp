@@ -2,6 +2,7 @@
 #include "tests/crossword/BoardFixture.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "crossword/LineDrawer.h"
 #include "crossword/Pan.h"
@@ -77,6 +78,103 @@ TEST_F(InputSurfacesTest, DrawingAWordThroughItsSlots) {
     EXPECT_EQ(Value("1-3"), "T");
 }
 
+TEST_F(InputSurfacesTest, TheTilesOfTheDrawingAreLitAndTheLineRunsBeneathThem) {
+    Open(PuzzleXml(OpenGrid()));
+    auto lit = [this](int p) {
+        const qv::Node* tile = pan().letterTexts[static_cast<size_t>(pan().indexes[p])];
+        return tile->scale.x > 1 && Find("slot:" + std::to_string(p))->scale.x > 1;
+    };
+    Drag({2, 7, 1});
+    for (int p = 0; p < 10; ++p)
+        EXPECT_EQ(lit(p), p == 2 || p == 7 || p == 1) << p;
+    Drag({2, 7, 1, 7});  // back over the second-to-last slot: its last tile goes out
+    EXPECT_FALSE(lit(1));
+    EXPECT_TRUE(lit(7));
+    Up();
+    for (int p = 0; p < 10; ++p)
+        EXPECT_FALSE(lit(p)) << p;
+    // Drawn first, the line lies under the tiles; the strip shows above them.
+    const qv::Node& line = *Find("LineDrawer");
+    EXPECT_LT(line.SiblingIndex(), Find("Pan")->SiblingIndex());
+    EXPECT_GT(Find("TextPreview")->SiblingIndex(), Find("Pan")->SiblingIndex());
+}
+
+TEST_F(InputSurfacesTest, TheStripShowsItsVerdictAndIsNeverAnEmptyChip) {
+    Open(PuzzleXml(OpenGrid()));
+    qv::Node& strip = *Find("TextPreview");
+    const qv::Vec2 home = strip.localPosition;
+    EXPECT_EQ(strip.alpha, 0) << "nothing drawn, nothing shown";
+    // A press on a key, below the line, draws nothing: no chip appears.
+    Down(Find("key:Q")->WorldPosition());
+    EXPECT_EQ(strip.alpha, 0);
+    Up();
+    // A wrong word keeps its letters, in red, and shakes before it fades.
+    Drag({2, 7, 3});
+    Up();
+    EXPECT_EQ(Preview(), "BAX");
+    EXPECT_EQ(strip.visual.color, grid().textPreview->wrongColor);
+    float furthest = 0;
+    for (int i = 0; i < 12; ++i) {
+        t.Frame();
+        furthest = std::max(furthest, std::abs(strip.localPosition.x - home.x));
+        EXPECT_EQ(strip.localPosition.y, home.y);
+    }
+    EXPECT_GT(furthest, 5.0f) << "it shook";
+    EXPECT_GT(strip.alpha, 0.5f) << "still readable while it shakes";
+    Settle(1);
+    EXPECT_EQ(strip.alpha, 0);
+    EXPECT_EQ(strip.localPosition, home);
+    // A right word turns green and flies up towards its cells while it fades.
+    Drag({2, 7, 1});
+    Up();
+    EXPECT_EQ(strip.visual.color, grid().textPreview->answerColor);
+    t.Frames(8);
+    EXPECT_GT(strip.localPosition.y, home.y + 20);
+    EXPECT_LT(strip.alpha, 1);
+    Settle(1);
+    EXPECT_EQ(strip.alpha, 0);
+    EXPECT_EQ(strip.localPosition, home) << "back in the pan for the next drawing";
+    // A new drawing during a verdict starts a clean strip.
+    Drag({2, 7, 3});
+    Up();
+    t.Frames(3);
+    Drag({3, 5});
+    EXPECT_EQ(Preview(), "XY");
+    EXPECT_EQ(strip.visual.color, grid().textPreview->defaultColor);
+    EXPECT_EQ(strip.localPosition, home);
+    EXPECT_EQ(strip.alpha, 1);
+    Up();
+}
+
+TEST_F(InputSurfacesTest, MathsTokensArePreviewedApartInDrawingOrder) {
+    FixturePuzzle maths;
+    maths.grid = "#12#13#14" + std::string(6, '*');
+    maths.letters = "#12#13#1497";  // the tokens 12, 13, 14, 9 and 7
+    Open(PuzzleXml(maths), 0, 10);
+    auto slotOf = [this](const std::string& token) {
+        for (int p = 0; p < 10; ++p)
+            if (grid().textPreview->word[static_cast<size_t>(p)] == token) return p;
+        return -1;
+    };
+    for (const auto& [path, shown] :
+         {std::pair{std::vector<std::string>{"9", "7"}, "9 7"},
+          std::pair{std::vector<std::string>{"7", "9", "12"}, "7 9 12"}}) {
+        bool first = true;
+        for (const std::string& token : path) {
+            const int p = slotOf(token);
+            ASSERT_GE(p, 0) << token;
+            if (first)
+                Down(Slot(p));
+            else
+                MoveTo(Slot(p));
+            first = false;
+        }
+        EXPECT_EQ(Preview(), shown);
+        Up();
+        Settle(1);
+    }
+}
+
 TEST_F(InputSurfacesTest, GoingBackOverTheSecondToLastSlotTakesTheLastOneOff) {
     Open(PuzzleXml(OpenGrid()));
     Drag({3, 5, 7, 5});
@@ -144,12 +242,20 @@ TEST_F(InputSurfacesTest, ShuffleAlwaysChangesTheOrderAndKeepsIt) {
         EXPECT_LT(qv::Distance(pan().letterTexts[k]->localPosition,
                                Find("slot:" + std::to_string(slot))->localPosition),
                   0.01f);
-        EXPECT_GE(pan().letterTexts[k]->rotation, -10);
-        EXPECT_LE(pan().letterTexts[k]->rotation, 9);
+        EXPECT_EQ(pan().letterTexts[k]->rotation, 0) << "every tile lands upright";
     }
     // The next board keeps the order.
     Reopen();
-    EXPECT_EQ(Pan::FormatOrder(pan().indexes), before);
+    EXPECT_EQ(Pan::FormatOrder(pan().indexes),
+              before);  // On its way a tile may swing, by at most ten degrees either way.
+    t.Tap(*Find("Shuffle"));
+    for (const qv::Node* letter : pan().letterTexts) {
+        EXPECT_GE(letter->rotation, -10);
+        EXPECT_LE(letter->rotation, 9);
+    }
+    Settle(0.3);
+    for (const qv::Node* letter : pan().letterTexts)
+        EXPECT_EQ(letter->rotation, 0);
 }
 
 TEST_F(InputSurfacesTest, AStoredOrderThatIsNoPermutationIsReplaced) {

@@ -179,10 +179,10 @@ TEST_F(TutorialTest, TheMathsTutorialDrawsItsFiveNumbers) {
     EXPECT_FALSE(Find("firstPanel/text")->activeSelf());
     std::string word;
     for (const SingleCell* c : grid().selectedWordCells)
-        word += c->defaultValue;
+        word += (word.empty() ? "" : " ") + c->defaultValue;
     ASSERT_EQ(grid().selectedWordCells.size(), 5u);
     AdvanceTo(Stage::Demonstration);
-    // The preview spells the drawing as the hand passes the numbers.
+    // The preview spells the drawing as the hand passes the numbers, spaced ("9 7 5 3 1").
     std::string longest;
     for (int frame = 0; frame < 600 && tutorial().stage() == Stage::Demonstration; ++frame) {
         t.Frame();

@@ -1,8 +1,11 @@
 // SDL events to the game's input: mouse as finger 0, a touch screen's second finger, the back
-// key, wheel and zoom, quitting, and the window's minimise and focus as the app's pause and focus.
+// key, the keys for play, wheel and zoom, quitting, and the window's minimise and focus as the
+// app's pause and focus.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Input.h"
 #include "platform/desktop/SdlInput.h"
@@ -26,10 +29,11 @@ SDL_Event Motion(int x, int y) {
     e.motion.y = y;
     return e;
 }
-SDL_Event Key(Uint32 type, SDL_Keycode key, Uint8 repeat = 0) {
+SDL_Event Key(Uint32 type, SDL_Keycode key, Uint8 repeat = 0, Uint16 mod = KMOD_NONE) {
     SDL_Event e{};
     e.type = type;
     e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
     e.key.repeat = repeat;
     return e;
 }
@@ -104,6 +108,61 @@ TEST_F(SdlInputTest, EscapeAndTheMouseBackButtonAreTheBackKey) {
         events.Handle(c.event, input);
         EXPECT_EQ(input.backKeyDown(), c.back);
     }
+}
+
+TEST_F(SdlInputTest, KeysForPlayReachTheGameForOneFrame) {
+    using K = qv::Input::Key;
+    using Press = qv::Input::KeyPress;
+    struct Case {
+        SDL_Event event;
+        std::optional<Press> press;
+    };
+    const Case cases[] = {
+        {Key(SDL_KEYDOWN, SDLK_a), Press{K::Character, 'A'}},
+        {Key(SDL_KEYDOWN, SDLK_z, 0, KMOD_LSHIFT), Press{K::Character, 'Z'}},
+        {Key(SDL_KEYDOWN, SDLK_q, 1), Press{K::Character, 'Q'}},  // held: it types again
+        {Key(SDL_KEYDOWN, SDLK_7), Press{K::Character, '7'}},
+        {Key(SDL_KEYDOWN, SDLK_0), Press{K::Character, '0'}},
+        {Key(SDL_KEYDOWN, SDLK_KP_9), Press{K::Character, '9'}},
+        {Key(SDL_KEYDOWN, SDLK_KP_0), Press{K::Character, '0'}},
+        {Key(SDL_KEYDOWN, SDLK_BACKSPACE), Press{K::Backspace}},
+        {Key(SDL_KEYDOWN, SDLK_BACKSPACE, 1), Press{K::Backspace}},
+        {Key(SDL_KEYDOWN, SDLK_RETURN), Press{K::Enter}},
+        {Key(SDL_KEYDOWN, SDLK_KP_ENTER), Press{K::Enter}},
+        {Key(SDL_KEYDOWN, SDLK_LEFT), Press{K::Left}},
+        {Key(SDL_KEYDOWN, SDLK_RIGHT, 1), Press{K::Right}},
+        {Key(SDL_KEYDOWN, SDLK_UP), Press{K::Up}},
+        {Key(SDL_KEYDOWN, SDLK_DOWN), Press{K::Down}},
+        {Key(SDL_KEYDOWN, SDLK_TAB), Press{K::Tab}},
+        {Key(SDL_KEYDOWN, SDLK_SPACE), Press{K::Space}},
+        {Key(SDL_KEYDOWN, SDLK_TAB, 1), std::nullopt},            // held: one switch only
+        {Key(SDL_KEYDOWN, SDLK_SPACE, 1), std::nullopt},          // likewise
+        {Key(SDL_KEYDOWN, SDLK_a, 0, KMOD_LCTRL), std::nullopt},  // shortcuts are not play
+        {Key(SDL_KEYDOWN, SDLK_a, 0, KMOD_RALT), std::nullopt},
+        {Key(SDL_KEYDOWN, SDLK_ESCAPE), std::nullopt},  // the back key
+        {Key(SDL_KEYDOWN, SDLK_F1), std::nullopt},
+        {Key(SDL_KEYUP, SDLK_a), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        input.EndFrame();
+        const auto result = events.Handle(c.event, input);
+        if (c.press) {
+            ASSERT_EQ(input.keysDown().size(), 1u) << c.event.key.keysym.sym;
+            EXPECT_EQ(input.keysDown().front(), *c.press) << c.event.key.keysym.sym;
+            EXPECT_EQ(result, SdlInput::Result::Handled);
+        } else {
+            EXPECT_TRUE(input.keysDown().empty()) << c.event.key.keysym.sym;
+        }
+    }
+    // Keys last one frame; several in a frame arrive in order.
+    input.EndFrame();
+    EXPECT_TRUE(input.keysDown().empty());
+    events.Handle(Key(SDL_KEYDOWN, SDLK_b), input);
+    events.Handle(Key(SDL_KEYDOWN, SDLK_LEFT), input);
+    EXPECT_EQ(input.keysDown(), (std::vector<Press>{{K::Character, 'B'}, {K::Left}}));
+    // Backspace and Enter still reach a text field too.
+    EXPECT_EQ(input.TakeBackspaces(), 2);
+    EXPECT_TRUE(input.TakeTextSubmit());
 }
 
 TEST_F(SdlInputTest, WheelScrollsAndCtrlWheelZooms) {

@@ -328,11 +328,11 @@ TEST_P(OffscreenTest, PicturesObtainedWhileRunningAreDrawnFromThePictureStore) {
 }
 
 TEST_P(OffscreenTest, LetterTilesOfTheTwoThemesLookClearlyDifferent) {
-    // The tile's face above and below its letter.
+    // The tile's face below its letter (the highlight lies along the top, above the letter).
     auto meanBrightness = [this](float cx) {
         int sum = 0, count = 0;
         for (float x = cx - 40; x <= cx + 40; x += 8)
-            for (float y : {-52.0f, 52.0f}) {
+            for (float y : {-56.0f, -50.0f}) {
                 const qvtest::Rgb p = At({x, y});
                 sum += (p.r + p.g + p.b) / 3;
                 ++count;
