@@ -45,7 +45,7 @@ class Pan : public qv::Component {
     bool mathsTopic = false;
 
     static constexpr float kLitTileScale = 1.12f;  // a tile under the finger grows a little
-    static constexpr float kLitSlotScale = 1.3f;   // and its slot glows around it
+    static constexpr float kLitSlotScale = 1.2f;   // and its slot glows around it
     qv::Color slotColor{255, 255, 255, 60};
     qv::Color litSlotColor{255, 166, 43, 255};
 

@@ -4,12 +4,18 @@
 // written there as PNGs (docs/screenshots is made that way, see make-screenshots.sh).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "crossword/GridManager.h"
+#include "crossword/Pan.h"
+#include "crossword/SingleCell.h"
 #include "platform/Engine.h"
 #include "platform/desktop/SdlGeometry.h"
+#include "platform/desktop/SdlInput.h"
 #include "session/GameManager.h"
 #include "tests/desktop/GameDriver.h"
 
@@ -35,6 +41,24 @@ Pixel At(GameDriver& game, qv::Vec2 canvas) {
     const unsigned v = game.offscreen().PixelAt(static_cast<int>(p.x), static_cast<int>(p.y));
     return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF),
             static_cast<int>(v & 0xFF)};
+}
+
+float TextWidth(GameDriver& game, const qv::Node& label) {
+    return game.engine().textMeasurer().Width(label.text.value, label.text.fontSize,
+                                              label.text.bold) *
+           label.WorldScale().x;
+}
+
+// Where a left-aligned label's text is drawn (canvas units).
+qv::Rect TextRect(GameDriver& game, const qv::Node& label) {
+    const qv::Rect box = label.WorldRect();
+    const float w = std::min(TextWidth(game, label), box.size.x);
+    return {{box.center.x - box.size.x / 2 + w / 2, box.center.y}, {w, box.size.y}};
+}
+
+bool Overlap(const qv::Rect& a, const qv::Rect& b) {
+    return std::abs(a.center.x - b.center.x) * 2 < a.size.x + b.size.x &&
+           std::abs(a.center.y - b.center.y) * 2 < a.size.y + b.size.y;
 }
 
 bool Inside(const qv::Rect& inner, const qv::Rect& outer) {
@@ -74,7 +98,56 @@ TEST(PuzzleScreenTest, BoardFitsTheCanvasAboveThePanForEveryGridSize) {
                 EXPECT_TRUE(Inside(r, view->WorldRect())) << n << ": " << name << " is clipped";
                 EXPECT_GT(r.center.y - r.size.y / 2, slotsTop) << n << ": " << name;
                 EXPECT_GT(r.size.x * 0.5f, 30.0f) << n << ": cells big enough to tap";
+                // A corner number lies inside its cell, at 12 pixels or more in a 540 x 960
+                // window (half the canvas), and its digits fit its box.
+                const qv::Node* number = cell->Find("numberText");
+                if (!number || number->text.value.empty()) continue;
+                const qv::Rect box = number->WorldRect();
+                EXPECT_TRUE(Inside(box, r)) << n << ": the number of " << name;
+                EXPECT_GE(number->text.fontSize * number->WorldScale().y * 0.5f, 12.0f) << n;
+                EXPECT_LE(TextWidth(game, *number), box.size.x) << n << ": " << name;
             }
+    }
+}
+
+TEST(PuzzleScreenTest, TheTopBarsLabelsKeepApartAndThePanClearsTheKeyboard) {
+    GameDriver game;
+    ASSERT_TRUE(game.ok()) << game.error();
+    // The shortest and the longest first lines: "LEVEL 1 : English Easy", "LEVEL 32 : English
+    // Master".
+    for (const auto& [topic, level] : {std::pair{5, 0}, std::pair{8, 31}}) {
+        ASSERT_TRUE(game.OpenLevel(topic, level));
+        auto node = [&game](const char* name) {
+            const qv::Node* n = game.engine().Find(name);
+            EXPECT_NE(n, nullptr) << name;
+            return n;
+        };
+        const qv::Rect levelRect = TextRect(game, *node("levelText"));
+        const qv::Rect topicRect = TextRect(game, *node("topicText"));
+        // One line: the topic follows the level, close but apart.
+        EXPECT_LT(std::abs(levelRect.center.y - topicRect.center.y), 10.0f);
+        EXPECT_FALSE(Overlap(levelRect, topicRect)) << node("topicText")->text.value;
+        EXPECT_LT(
+            topicRect.center.x - topicRect.size.x / 2 - (levelRect.center.x + levelRect.size.x / 2),
+            40.0f);
+        const qv::Rect coin = node("coinIcon")->WorldRect();
+        const qv::Rect digits = TextRect(game, *node("scoreText"));
+        EXPECT_FALSE(Overlap(coin, digits)) << "the coin touches the balance";
+        EXPECT_FALSE(Overlap(topicRect, node("balance")->WorldRect()));
+        EXPECT_FALSE(
+            Overlap(TextRect(game, *node("modeText")), TextRect(game, *node("timerText"))));
+    }
+    // Every tile of the pan, lit and grown as under a finger, and the pan's ring lie above the
+    // keyboard's top row.
+    float keysTop = -1e9f;
+    for (const auto& key : game.engine().Find("keyboardLetters")->children())
+        keysTop = std::max(keysTop, key->WorldRect().center.y + key->WorldRect().size.y / 2);
+    const qv::Rect ring = game.engine().Find("panBackground")->WorldRect();
+    EXPECT_GT(ring.center.y - ring.size.y / 2, keysTop);
+    for (int s = 0; s < 10; ++s) {
+        const qv::Node* slot = game.engine().Find("slot:" + std::to_string(s));
+        const qv::Rect r = slot->WorldRect();
+        EXPECT_GT(r.center.y - r.size.y * Pan::kLitSlotScale / 2, keysTop) << "slot " << s;
     }
 }
 
@@ -136,5 +209,60 @@ TEST_P(ThemedScreens, FreshBoardMidDrawingAndLevelClear) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothThemes, ThemedScreens, ::testing::Values("Theme1", "Theme2"));
+
+TEST(PuzzleScreenTest, ALevelIsFinishedWithTheKeyboardAlone) {
+    // Key presses as SDL reports them, through the desktop's input mapping; no pointer at all.
+    GameDriver game;
+    ASSERT_TRUE(game.ok()) << game.error();
+    ASSERT_TRUE(game.OpenLevel(5, 0));
+    qv::SdlInput keyboard;
+    auto press = [&](SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = key;
+        keyboard.Handle(e, game.engine().input());
+        game.Frames(1);
+        e.type = SDL_KEYUP;
+        keyboard.Handle(e, game.engine().input());
+    };
+    auto letter = [](const std::string& token) {
+        return static_cast<SDL_Keycode>(SDLK_a + (token.at(0) - 'A'));
+    };
+    GridManager& grid = *game.grid();
+    const qv::Node* popup = game.engine().Find("LevelClearPopUp");
+    ASSERT_NE(popup, nullptr);
+
+    // A slip put right: a wrong letter, Backspace, then on with the word.
+    SingleCell* first = grid.typingCell;
+    ASSERT_NE(first, nullptr);
+    press(letter(first->defaultValue == "Q" ? "Z" : "Q"));
+    press(SDLK_BACKSPACE);
+    EXPECT_TRUE(first->inputValue.empty());
+    EXPECT_EQ(grid.typingCell, first);
+    // Tab turns to the crossing word and back; the arrows walk along the word and back.
+    const std::vector<SingleCell*> word = grid.selectedWordCells;
+    press(SDLK_TAB);
+    press(SDLK_TAB);
+    EXPECT_EQ(grid.selectedWordCells, word);
+    press(grid.acrossSelecion ? SDLK_RIGHT : SDLK_DOWN);
+    press(grid.acrossSelecion ? SDLK_LEFT : SDLK_UP);
+    EXPECT_EQ(grid.typingCell, first);
+
+    // Then word after word as the board selects them, until the level is done.
+    for (int words = 0; words < 40 && !grid.isComplete; ++words) {
+        bool from = false;
+        for (SingleCell* c : std::vector<SingleCell*>(grid.selectedWordCells)) {
+            if (c == grid.typingCell) from = true;
+            if (from && !c->isHint) press(letter(c->defaultValue));
+        }
+        game.Frames(2);
+    }
+    ASSERT_TRUE(grid.isComplete);
+    for (int i = 0; i < 20 && !popup->activeSelf(); ++i) {
+        game.Frames(30);
+        game.Idle();
+    }
+    EXPECT_TRUE(popup->activeSelf());
+}
 
 }  // namespace
