@@ -68,7 +68,7 @@ class GridManager : public qv::Component {
     static constexpr float kMathsFontSize = 34;
     // What the clue area says in memory mode while the selected word's clue is not bought.
     static constexpr const char* kClueHiddenNote =
-        "Memory mode: this clue is hidden. Tap the bulb to reveal it.";
+        "This clue is hidden: tap the bulb to reveal it.";
 
     // ------------------------------------------------------------------ configuration (scene)
     bool isAutoSelectFirstPuzzle = true;

@@ -79,7 +79,7 @@ qv::Node& CellTemplate(qv::Node& holder, int n) {
     glow.visual.outlineWidth = std::max(3.0f, side * 0.05f);
     glow.SetActive(false);
     qv::Node& value =
-        ui::Label(cell, "valueText", "", {0, -side * 0.06f}, {side, side * 0.8f}, side * 0.6f);
+        ui::Label(cell, "valueText", "", {0, -side * 0.1f}, {side, side * 0.8f}, side * 0.56f);
     value.text.bold = true;
     // The corner number ("numberText") is added to numbered cells only (SingleCell::SetNumber).
     return cell;
@@ -158,7 +158,7 @@ void BuildClueArea(qv::Node& root, GridManager& grid, InputKeyboard& keyboard) {
         ui::Panel(root, "clueHiddenNotice", {-80, -132}, {880, 100}, {18, 26, 52, 255}, 26);
     notice.visual.outlineColor = {255, 255, 255, 60};
     notice.visual.outlineWidth = 3;
-    ui::Label(notice, "clueHiddenText", GridManager::kClueHiddenNote, {0, 0}, {830, 86}, 34,
+    ui::Label(notice, "clueHiddenText", GridManager::kClueHiddenNote, {0, 0}, {830, 56}, 36,
               {214, 222, 240, 255});
     notice.SetActive(false);
     grid.clueHiddenNotice = &notice;

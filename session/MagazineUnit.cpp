@@ -1,6 +1,9 @@
 // A topic card.
 #include "session/MagazineUnit.h"
 
+#include <algorithm>
+#include <string>
+
 #include "platform/Engine.h"
 #include "platform/Node.h"
 #include "session/AudioManager.h"
@@ -49,6 +52,19 @@ bool MagazineUnit::DescriptionShown() const {
 void MagazineUnit::HideDescription() {
     CancelInvoke("HideDescription");
     if (descriptionPanel) descriptionPanel->SetActive(false);
+}
+
+void MagazineUnit::ShowProgress(int done, int levels) {
+    const bool known = levels > 0;
+    done = std::clamp(done, 0, std::max(levels, 0));
+    if (progressBar) {
+        if (progressBar->parent()) progressBar->parent()->SetActive(known);
+        progressBar->visual.fillAmount = known ? static_cast<float>(done) / levels : 0;
+    }
+    if (progressText) {
+        progressText->SetActive(known);
+        progressText->text.value = std::to_string(done) + "/" + std::to_string(levels);
+    }
 }
 
 void MagazineUnit::Update() {

@@ -7,6 +7,7 @@
 #include "session/GameManager.h"
 #include "session/MagazineUnit.h"
 #include "session/PuzzleLibrary.h"
+#include "session/TopicProgress.h"
 #include "session/Topics.h"
 #include "ui/BackButtonManager.h"
 
@@ -30,10 +31,14 @@ void MagazinesManager::ShowCards() {
     for (MagazineUnit* card : allMagazines)
         total += IsVisible(card->indexedWith) ? 1 : 0;
     int shown = 0;
+    const PuzzleLibrary* library = PuzzleLibrary::Instance();
     for (MagazineUnit* card : allMagazines) {
         const bool visible = IsVisible(card->indexedWith);
         card->node().SetActive(visible);
         if (!visible) continue;
+        const int position = card->indexedWith;
+        card->ShowProgress(TopicProgress::Completed(position),
+                           library ? TopicProgress::LevelCount(library->DataFile(position)) : 0);
         const int column = shown % kCardsPerRow;
         const int row = shown / kCardsPerRow;
         // A short last row is centred.

@@ -74,9 +74,17 @@ MagazineUnit& BuildCard(qv::Node& parent, int position) {
                                qv::Color::Clear(), [&card] { card.OnLoadMagazineContent(); });
     tap.visual.cornerRadius = 30;
     qv::Node& logo =
-        ui::Panel(tap, "logoDisplay", {0, 40}, {w - 24, h - 110}, qv::Color::White(), 22);
+        ui::Panel(tap, "logoDisplay", {0, 55}, {w - 24, h - 140}, qv::Color::White(), 22);
     logo.visual.preserveAspect = false;
     card.logoDisplay = &logo;
+    // How far the player is: a bar and "done/levels" between the picture and the name.
+    qv::Node& track =
+        ui::Panel(tap, "progressTrack", {-50, -148}, {180, 16}, {220, 214, 200, 255}, 8);
+    card.progressBar =
+        &ui::Panel(track, "progressBar", {0, 0}, {180, 16}, ui::Palette::Positive, 8);
+    card.progressText = &ui::Label(tap, "progressText", "", {100, -148}, {96, 40}, 28,
+                                   ui::Palette::InkSoft, qv::TextAlign::Left);
+    card.progressText->text.bold = true;
     qv::Node& name =
         ui::Label(tap, "nameDisplay", "", {0, -h / 2 + 42}, {w - 30, 64}, 40, ui::Palette::Ink);
     name.text.bold = true;
