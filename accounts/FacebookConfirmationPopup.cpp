@@ -45,7 +45,7 @@ FacebookConfirmationPopup& BuildFacebookConfirmationPopup(qv::Node& parent, Comm
     qv::Node& card = ui::CardOf(popup);
     ui::Panel(card, "friendsIcon", {0, 130}, {140, 140}, ui::Palette::Secondary).visual.sprite =
         std::string(Sprites::Friends);
-    ui::Label(card, "message", "Log in with Facebook to play\nwith your friends.", {0, -40},
+    ui::Label(card, "message", "Log in with Facebook to play with your friends.", {0, -40},
               {760, 150}, 42, ui::Palette::InkSoft);
     auto& screen = popup.AddComponent<FacebookConfirmationPopup>();
     ui::Button(card, "OnClickYes", "YES", {-190, -250}, {320, 120}, ui::Palette::Secondary,

@@ -98,6 +98,7 @@ void FbScript::FbLogin(const std::vector<std::string>& permissions,
     _localCallBack = std::move(callback);
     const std::uint64_t attempt = ++attempt_;
     nameDone_ = pictureDone_ = false;
+    lastLoginCancelled = false;
     qv::Social* social = sdk();
     if (!social) {
         qv::SocialLoginResult none;
@@ -125,9 +126,9 @@ void FbScript::AuthCallback(std::uint64_t attempt, const qv::SocialLoginResult& 
         ShowNoInternet();
         return;
     }
-    if (!result.loggedIn) {  // the player cancelled
+    if (!result.loggedIn) {  // the player cancelled: no fault to report, the caller says so
+        lastLoginCancelled = true;
         HideLoadingPanel();
-        ShowNoInternet();
         report(false);
         return;
     }

@@ -59,6 +59,7 @@ class FbScript : public qv::Component {
     std::function<void(bool)> _localCallBack;  // the completion of the log-in in progress
     std::string profilePic;                    // the player's picture, PNG bytes
     std::string playerName;                    // the first name of the last name request
+    bool lastLoginCancelled = false;           // the player cancelled the last log-in (no failure)
 
     FBFriendsData fbFriendsData;                  // the player's friends, from the last fetch
     bool isUserFriendPermissionExist = false;     // the result of the last permission check

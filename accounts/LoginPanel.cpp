@@ -52,6 +52,7 @@ void LoginPanel::OnDestroy() {
 
 void LoginPanel::OnScreenEnabled() {
     SetShown(noConnection, false);
+    SetShown(cancelledNote, false);
     SetShown(instructionPanel, false);
 }
 
@@ -75,6 +76,7 @@ void LoginPanel::OnClick(int index) {
 void LoginPanel::BeginLogin(int index) {
     if (index != FACEBOOK_LOGIN && index != GUEST_LOGIN) return;
     SetShown(noConnection, false);
+    SetShown(cancelledNote, false);
     ShowLoadingPanel();
     auto alive = alive_;
     ConnectionManager::Get().CheckConnection([this, alive, index](bool reachable) {
@@ -160,11 +162,16 @@ void LoginPanel::DoFbLogin() {
         return;
     }
     auto alive = alive_;
-    fb->FbLogin({"public_profile"}, [this, alive](bool ok) {
+    fb->FbLogin({"public_profile"}, [this, alive, fb](bool ok) {
         if (!*alive) return;
         if (!ok) {
-            ShowNoInternet();
             HideLoadingPanel();
+            // A sign-in the player cancelled is no connection fault: the screen says so, and
+            // the choice of log-in is there again.
+            if (fb->lastLoginCancelled)
+                SetShown(cancelledNote, true);
+            else
+                ShowNoInternet();
             return;
         }
         SocialLogin();
@@ -234,7 +241,7 @@ LoginPanel& BuildLoginPanel(qv::Node& parent, CommonScreens& common) {
     }
     ui::Label(root, "subtitle", "CROSSWORD", {0, 400}, {800, 90}, 60, ui::Palette::Primary)
         .text.bold = true;
-    ui::Label(root, "welcome", "Fill the board, learn new words,\nand challenge your friends.",
+    ui::Label(root, "welcome", "Fill the board, learn new words, and challenge your friends.",
               {0, 200}, {900, 160}, 46, ui::Palette::OnDark);
 
     ui::Button(root, "OnClick:0", "LOG IN WITH FACEBOOK", {0, -60}, {800, 150},
@@ -252,12 +259,19 @@ LoginPanel& BuildLoginPanel(qv::Node& parent, CommonScreens& common) {
               {0, 0}, {840, 110}, 40, ui::Palette::OnDark);
     offline.SetActive(false);
     panel.noConnection = &offline;
+    qv::Node& cancelled =
+        ui::Panel(root, "cancelledNote", {0, -580}, {900, 130}, {18, 26, 52, 255}, 30);
+    ui::Label(cancelled, "cancelledText",
+              "Sign-in cancelled. Log in with Facebook, or play as a guest.", {0, 0}, {840, 110},
+              40, ui::Palette::OnDark);
+    cancelled.SetActive(false);
+    panel.cancelledNote = &cancelled;
 
     qv::Node& info = ui::Popup(root, "instructionPanel", {880, 760}, "Playing as a guest");
     qv::Node& card = ui::CardOf(info);
     ui::Label(card, "instructionText",
-              "As a guest you play on this device only and\nsign in again at every start.\n\n"
-              "Log in with Facebook to keep your session\nand to challenge your friends.",
+              "As a guest you play on this device only and sign in again at every start.\n\n"
+              "Log in with Facebook to keep your session and to challenge your friends.",
               {0, 20}, {800, 360}, 40, ui::Palette::InkSoft);
     ui::Button(card, "CloseInstruction", "GOT IT", {0, -280}, {360, 120}, ui::Palette::Primary,
                [&panel] { panel.CloseInstruction(); });

@@ -19,6 +19,7 @@ class LoginPanel : public BaseUIScreen {
     static constexpr int _facebookLoginType = 2;
 
     qv::Node* noConnection = nullptr;      // the offline message inside the panel
+    qv::Node* cancelledNote = nullptr;     // says that the social sign-in was cancelled
     qv::Node* instructionPanel = nullptr;  // about playing as a guest
 
     // The two login buttons: FACEBOOK_LOGIN (0) or GUEST_LOGIN (1).

@@ -18,13 +18,13 @@ qv::ShareContent NativeShareHandler::Content() const {
 std::string NativeShareHandler::NoticeFor(qv::ShareOutcome outcome) {
     switch (outcome) {
         case qv::ShareOutcome::Copied:
-            return "The invitation is on your clipboard.\nPaste it into a message to your friends.";
+            return "The invitation is on your clipboard. Paste it into a message to your friends.";
         case qv::ShareOutcome::Opened:
             return "Choose where to send your invitation.";
         case qv::ShareOutcome::Failed:
             break;
     }
-    return "The invitation could not be shared.\nPlease try again.";
+    return "The invitation could not be shared. Please try again.";
 }
 
 void NativeShareHandler::OnScreenEnabled() {
@@ -90,7 +90,7 @@ NativeShareHandler& BuildNativeShareHandler(qv::Node& parent, CommonScreens& com
     ui::Panel(card, "friendsIcon", {0, 210}, {140, 140}, ui::Palette::Secondary).visual.sprite =
         std::string(Sprites::Friends);
     ui::Label(card, "message",
-              "Puzzles are more fun with friends.\nSend them an invitation to play, then\n"
+              "Puzzles are more fun with friends. Send them an invitation to play, then "
               "challenge them for coins.",
               {0, 20}, {800, 200}, 40, ui::Palette::InkSoft);
     qv::Node& share = ui::Button(card, "ShareOnDevice", "", {0, -190}, {600, 130},

@@ -153,6 +153,7 @@ void ProfilePanel::ShowFriendProfile(std::uint64_t showing) {
     SetShown(challengeStats, true);
     SetShown(_friendsTitleImg, true);
     SetShown(challenge, true);
+    SetShown(redeemButton, false);
     SetShown(_profileTitleImg, false);
     // Who is shown is decided now: the challenge button never means a player shown earlier.
     const GameManager& gm = GameManager::Main();
@@ -184,6 +185,7 @@ void ProfilePanel::ShowFriendProfile(std::uint64_t showing) {
 
 void ProfilePanel::ShowOwnProfile(std::uint64_t showing) {
     SetShown(challenge, false);
+    SetShown(redeemButton, true);
     SetShown(_friendsTitleImg, false);
     SetShown(_profileTitleImg, true);
     loading_ = true;
@@ -245,6 +247,12 @@ void ProfilePanel::Back(bool tap) {
 
 void ProfilePanel::OpenFriends() {
     if (FriendChallenge::ChallengeFriend(friendId, friendName, openWagerPanel)) Deactivate();
+}
+
+void ProfilePanel::OpenRedeemPanel() {
+    PlayTapSound();
+    // The profile stays beneath: closing coins to cash comes back here.
+    if (ScreenManager* screens = ScreenManager::Instance()) screens->ActivateScreen("RedeemPanel");
 }
 
 // ------------------------------------------------------------------------------ layout
@@ -354,6 +362,13 @@ ProfilePanel& BuildProfilePanel(qv::Node& parent, CommonScreens& common) {
 
     panel.challenge = &ui::Button(root, "OpenFriends", "CHALLENGE", {0, -830}, {620, 130},
                                   ui::Palette::Negative, [p] { p->OpenFriends(); });
+    // The own profile's coins lead on to coins to cash, in the challenge button's place.
+    panel.redeemButton =
+        &ui::Button(root, "OpenRedeemPanel", "COINS TO CASH", {0, -830}, {620, 130},
+                    ui::Palette::Primary, [p] { p->OpenRedeemPanel(); });
+    ui::Panel(*panel.redeemButton, "coinIcon", {-250, 0}, {76, 76}, ui::Palette::OnDark)
+        .visual.sprite = std::string(Sprites::Coin);
+    panel.redeemButton->SetActive(false);
 
     // The back key does what the back button does (a friend's profile returns to the list).
     common.back->SetPanel(BackButtonManager::ScreenType::profile, &root);

@@ -2,9 +2,9 @@
 // player (Friend: the one in GameManager.friendUserId, chosen by name in challengeFriendName).
 // It shows the name, the picture, the highest level of each of the eleven topics, the challenge
 // counters with three stacked bars (won, lost, drawn), the coins, and for another player a
-// challenge button. A guest's own profile shows "Guest", the default picture and no challenge
-// statistics. While shown it is registered with the back key as `profile`. A screen of the Home
-// scene.
+// challenge button, for the player's own a link to coins to cash. A guest's own profile shows
+// "Guest", the default picture and no challenge statistics. While shown it is registered with the
+// back key as `profile`. A screen of the Home scene.
 //
 // The player shown is taken when the screen is shown: an answer for another player (a profile
 // shown earlier) is dropped, so the challenge button always means the player on the screen.
@@ -62,7 +62,8 @@ class ProfilePanel : public BaseUIScreen {
     qv::Node* challengeStats = nullptr;
     qv::Node* _profileTitleImg = nullptr;
     qv::Node* _friendsTitleImg = nullptr;
-    qv::Node* challenge = nullptr;  // challenges the shown player
+    qv::Node* challenge = nullptr;     // challenges the shown player
+    qv::Node* redeemButton = nullptr;  // the own profile's way to coins to cash
     qv::Node* bgForFbLogIn = nullptr;
     qv::Node* bottomPanel = nullptr;
     float offsetMinX = 0, offsetMinY = 0, offsetMaxX = 0, offsetMaxY = 0;  // the guest layout
@@ -88,6 +89,8 @@ class ProfilePanel : public BaseUIScreen {
     void OnBackKey();
     // Challenge: needs 100 coins; then the wager panel for the player shown.
     void OpenFriends();
+    // Coins to cash (the own profile): opens RedeemPanel above the profile.
+    void OpenRedeemPanel();
 
     // Fills the labels and bars from a player's record.
     void Fill(const com::Quorvelle::RESTApi::UserGetDetailResponse& detail);
@@ -112,6 +115,7 @@ class ProfilePanel : public BaseUIScreen {
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-// Builds the profile screen (root "ProfilePanel", buttons "OnBackButtonClick" and "OpenFriends")
+// Builds the profile screen (root "ProfilePanel", buttons "OnBackButtonClick", "OpenFriends" and
+// "OpenRedeemPanel")
 // under `parent`, registers it with the scene's screens and gives the back key its action.
 ProfilePanel& BuildProfilePanel(qv::Node& parent, CommonScreens& common);

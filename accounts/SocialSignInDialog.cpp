@@ -120,7 +120,7 @@ void SocialSignInDialog::ShowTyped() {
 SocialSignInDialog& BuildSocialSignInDialog(qv::Node& persistentRoot) {
     qv::Node& popup = ui::Popup(persistentRoot, "SocialSignInDialog", {920, 1180}, "Sign in");
     qv::Node& card = ui::CardOf(popup);
-    ui::Label(card, "message", "Choose a player to sign in as,\nor type a name:", {0, 360},
+    ui::Label(card, "message", "Choose a player to sign in as, or type a name:", {0, 360},
               {820, 130}, 40, ui::Palette::InkSoft);
     auto& dialog = popup.AddComponent<SocialSignInDialog>();
     for (size_t i = 0; i < SocialSignInDialog::kTestIdentities.size(); ++i) {

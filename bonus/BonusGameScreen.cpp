@@ -30,8 +30,8 @@ void BuildOffer(qv::Node& parent, BonusGameManager& quiz) {
     ui::Panel(card, "icon", {0, 250}, {190, 190}, ui::Palette::Primary).visual.sprite =
         std::string(Sprites::Trophy);
     ui::Label(card, "message",
-              "Answer each question before its time runs out.\nA right answer scores 10, a "
-              "wrong or late one costs 5 and a life.\nYou have three lives; your score is paid "
+              "Answer each question before its time runs out. A right answer scores 10, a "
+              "wrong or late one costs 5 and a life. You have three lives; your score is paid "
               "in coins.",
               {0, -20}, {800, 320}, 42, ui::Palette::InkSoft);
     ui::Button(card, "StartGame", "PLAY", {0, -260}, {520, 130}, ui::Palette::Positive,
@@ -141,7 +141,7 @@ void BuildResults(qv::Node& parent, BonusGameManager& quiz) {
     qv::Node& failed = card.Add("creditFailed");
     failed.localPosition = {0, -250};
     ui::Label(failed, "message",
-              "Your coins could not be credited.\nCheck the connection and try again.", {0, 80},
+              "Your coins could not be credited. Check the connection and try again.", {0, 80},
               {800, 110}, 38, ui::Palette::Negative);
     ui::Button(failed, "Retry", "RETRY", {0, -55}, {440, 120}, ui::Palette::Positive,
                [q] { q->Retry(); });

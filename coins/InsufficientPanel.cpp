@@ -39,7 +39,7 @@ InsufficientPanel& BuildInsufficientPanel(qv::Node& parent, CommonScreens& commo
     qv::Node& card = ui::CardOf(popup);
     ui::Panel(card, "coinIcon", {0, 110}, {140, 140}, ui::Palette::Primary).visual.sprite =
         std::string(Sprites::Coin);
-    ui::Label(card, "message", "A challenge needs at least 100 coins.\nPlay levels or buy coins.",
+    ui::Label(card, "message", "A challenge needs at least 100 coins. Play levels or buy coins.",
               {0, -50}, {760, 160}, 40, ui::Palette::InkSoft);
     auto& screen = popup.AddComponent<InsufficientPanel>();
     ui::Button(card, "OnCloseClick", "OK", {-190, -240}, {320, 120}, ui::Palette::Primary,

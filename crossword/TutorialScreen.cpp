@@ -118,9 +118,9 @@ TutorialScript& BuildTutorial(qv::Node& screen, GridManager& grid) {
     tutorial.firstPanel = &TutorialPanel(
         root, "firstPanel",
         {"HOW TO PLAY",
-         "Fill the crossword one word at a time.\nThe clue of the highlighted word is shown just "
+         "Fill the crossword one word at a time. The clue of the highlighted word is shown just "
          "below the board.",
-         "Fill the grid one answer at a time.\nThe sums of the highlighted answer are shown just "
+         "Fill the grid one answer at a time. The sums of the highlighted answer are shown just "
          "below the board.",
          "NEXT"},
         [t] { t->SecondPanel(); });
@@ -134,8 +134,8 @@ TutorialScript& BuildTutorial(qv::Node& screen, GridManager& grid) {
     tutorial.fourthPanel = &TutorialPanel(
         root, "fourthPanel",
         {"WELL DRAWN!",
-         "The word is filled in on the board.\nTo choose another word, tap one of its cells.",
-         "The answer is filled in on the board.\nTo choose another answer, tap one of its cells.",
+         "The word is filled in on the board. To choose another word, tap one of its cells.",
+         "The answer is filled in on the board. To choose another answer, tap one of its cells.",
          "TRY IT"},
         [t] { t->Intermediate2(); });
     tutorial.thirdPanel = &TutorialPanel(

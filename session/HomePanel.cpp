@@ -6,6 +6,7 @@
 #include "coins/BalanceAnswers.h"
 #include "coins/CurrencyBallance.h"
 #include "coins/CurrencyController.h"
+#include "coins/FreeCoinsRest.h"
 #include "coins/PendingLevelRewards.h"
 #include "coins/PurchaseController.h"
 #include "coins/WatchAdsSuccessful.h"
@@ -226,6 +227,12 @@ HomeScreenParts BuildHomePanel(qv::Node& parent, qv::Node& popups, CommonScreens
                                  ui::Palette::OnDark, qv::TextAlign::Left);
     parts.scoreText->text.bold = true;
     parts.scoreText->AddComponent<CurrencyBallance>();
+    // Under the free-coins button, in its place: its resting look (no hole while it rests).
+    qv::Node& rest = ui::Panel(root, "freeCoinsRest", {0, 850}, {110, 110}, {70, 82, 120, 255}, 36);
+    ui::Panel(rest, "icon", {0, 10}, {60, 60}, {160, 170, 196, 255}).visual.sprite =
+        std::string(Sprites::Video);
+    rest.AddComponent<FreeCoinsRest>().minutesText =
+        &ui::Label(rest, "minutesText", "", {0, -30}, {100, 34}, 26, {214, 222, 240, 255});
     qv::Node& freeCoins =
         ui::Button(root, "rewardAds", "", {0, 850}, {110, 110}, ui::Palette::Positive);
     ui::Panel(freeCoins, "icon", {0, 0}, {70, 70}, ui::Palette::OnDark).visual.sprite =
@@ -290,7 +297,7 @@ HomeScreenParts BuildHomePanel(qv::Node& parent, qv::Node& popups, CommonScreens
     qv::Node& promptCard = ui::CardOf(prompt);
     ui::Panel(promptCard, "trophy", {0, 130}, {150, 150}, ui::Palette::Primary).visual.sprite =
         std::string(Sprites::Trophy);
-    ui::Label(promptCard, "message", "Beat your friends' times\nand win their coins.", {0, -50},
+    ui::Label(promptCard, "message", "Beat your friends' times and win their coins.", {0, -50},
               {780, 150}, 42, ui::Palette::InkSoft);
     ui::Button(promptCard, "CloseChallengePopUp", "CHALLENGE", {-190, -270}, {330, 120},
                ui::Palette::Negative, [&panel] { panel.CloseChallengePopUp(); });

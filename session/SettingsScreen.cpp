@@ -414,8 +414,8 @@ SettingsScreen& BuildSettingsScreen(qv::Node& parent, CommonScreens& common) {
     ui::Label(infoCard, "title", "Quorvelle", {0, 340}, {700, 100}, 64, ui::Palette::Ink)
         .text.bold = true;
     ui::Label(infoCard, "infoText",
-              "Pick a topic and a level, select a word on\nthe board and draw its answer "
-              "through the\nletters of the wheel.\n\nRookie mode shows the clues; Hard mode\n"
+              "Pick a topic and a level, select a word on the board and draw its answer "
+              "through the letters of the wheel.\n\nRookie mode shows the clues; Hard mode "
               "hides them until you buy one with a hint.\n\nTap anywhere to close.",
               {0, -40}, {800, 600}, 38, ui::Palette::InkSoft);
     infoPanel.SetActive(false);
@@ -423,7 +423,7 @@ SettingsScreen& BuildSettingsScreen(qv::Node& parent, CommonScreens& common) {
 
     // The theme purchase and its outcome.
     qv::Node& confirm = SmallPopup(root, "confirmPurchasePanel", "Night theme",
-                                   "Unlock the night theme\nfor 1000 coins?", {860, 640});
+                                   "Unlock the night theme for 1000 coins?", {860, 640});
     ui::Button(ui::CardOf(confirm), "Theme2Purchase", "BUY", {-190, -220}, {320, 120},
                ui::Palette::Positive, [s] { s->Theme2Purchase(); });
     ui::Button(ui::CardOf(confirm), "CancelPurchase", "NOT NOW", {190, -220}, {320, 120},
@@ -431,12 +431,12 @@ SettingsScreen& BuildSettingsScreen(qv::Node& parent, CommonScreens& common) {
     screen.confirmPurchasePanel = &confirm;
     qv::Node& success =
         SmallPopup(root, "successPanel", "Theme unlocked!",
-                   "The night theme is yours.\nSwitch themes at any time.", {860, 600});
+                   "The night theme is yours. Switch themes at any time.", {860, 600});
     ui::Button(ui::CardOf(success), "CloseSuccessPanel", "GREAT", {0, -200}, {320, 120},
                ui::Palette::Positive, [s] { s->CloseSuccessPanel(); });
     screen.successPanel = &success;
     qv::Node& fail = SmallPopup(root, "failPanel", "Not enough coins",
-                                "You need 1000 coins to unlock\nthe night theme.", {860, 600});
+                                "You need 1000 coins to unlock the night theme.", {860, 600});
     ui::Button(ui::CardOf(fail), "CloseFailPanel", "OK", {-190, -200}, {320, 120},
                ui::Palette::Primary, [s] { s->CloseFailPanel(); });
     AddCoinStoreLink(ui::CardOf(fail), {190, -200}, {320, 120}, [s] { s->CloseFailPanel(); });

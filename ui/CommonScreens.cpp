@@ -26,7 +26,7 @@ qv::Node& BuildNoInternet(qv::Node& parent) {
     qv::Node& popup = ui::Popup(parent, "NoInternetPopUp", {860, 620}, "No connection");
     qv::Node& card = ui::CardOf(popup);
     ui::Label(card, "message",
-              "We could not reach the Quorvelle server.\nCheck your connection and try again.",
+              "We could not reach the Quorvelle server. Check your connection and try again.",
               {0, 40}, {760, 220}, 40, ui::Palette::InkSoft);
     ui::Button(card, "OnCloseClick", "OK", {0, -210}, {360, 120});
     return popup;

@@ -203,7 +203,7 @@ void BuildModeChoice(qv::Node& parent, PuzzleLibrary& library) {
     qv::Node& popup = ui::Popup(parent, "selectionPanel", {880, 740}, "Play again");
     qv::Node& card = ui::CardOf(popup);
     PuzzleLibrary* lib = &library;
-    ui::Label(card, "message", "You have completed this level.\nChoose how to play it:", {0, 150},
+    ui::Label(card, "message", "You have completed this level. Choose how to play it:", {0, 150},
               {780, 130}, 42, ui::Palette::InkSoft);
     const char* titles[2] = {"NORMAL", "MEMORY"};
     const char* notes[2] = {"clues are shown", "clues stay hidden until you buy them"};

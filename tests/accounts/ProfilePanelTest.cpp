@@ -56,7 +56,8 @@ TEST_F(ProfilePanelTest, AFriendsProfileShowsThatFriendAndGoesBackToTheList) {
     EXPECT_TRUE(IsActive("_friendsTitleImg"));
     EXPECT_FALSE(IsActive("_profileTitleImg"));
     EXPECT_TRUE(IsActive("OpenFriends"));
-    EXPECT_EQ(Text("englishLevelText"), "4");  // topic positions 0 to 10 in label order
+    EXPECT_FALSE(IsActive("OpenRedeemPanel"));  // another player's coins are not ours to cash
+    EXPECT_EQ(Text("englishLevelText"), "4");   // topic positions 0 to 10 in label order
     EXPECT_EQ(Text("medicalLevelText"), "1");
     EXPECT_EQ(Text("english0"), "9");
     EXPECT_EQ(Text("mathsHard"), "2");
@@ -158,6 +159,15 @@ TEST_F(ProfilePanelTest, TheOwnProfileShowsThePlayerAndItsPicture) {
     EXPECT_FLOAT_EQ(Fill("won"), 1.0f / 3.0f);
     EXPECT_EQ(Active("displayPicture")->visual.sprite, "photo:3");
     EXPECT_NE(pictures.Find("photo:3"), nullptr);
+    // The own coins lead on to coins to cash; closing it comes back to the profile.
+    Tap("OpenRedeemPanel");
+    Settle();
+    ASSERT_TRUE(IsActive("RedeemPanel"));
+    EXPECT_TRUE(IsActive("ProfilePanel"));
+    t.Back();
+    Settle();
+    EXPECT_FALSE(IsActive("RedeemPanel"));
+    EXPECT_TRUE(IsActive("ProfilePanel"));
     t.Back();
     EXPECT_FALSE(IsActive("ProfilePanel"));
     EXPECT_TRUE(IsActive("HomePanel"));

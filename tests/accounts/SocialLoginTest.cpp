@@ -97,7 +97,10 @@ TEST_F(SocialLoginTest, CancellingTheDialogSendsNoLogin) {
     Settle();
     EXPECT_FALSE(IsActive("SocialSignInDialog"));
     EXPECT_EQ(t.engine().time().timeScale(), 1);
-    EXPECT_TRUE(IsActive("NoInternetPopUp"));
+    // A cancelled sign-in says so on the login screen; it is no connection fault.
+    EXPECT_FALSE(IsActive("NoInternetPopUp"));
+    EXPECT_TRUE(IsActive("LoginPanel/cancelledNote"));
+    EXPECT_TRUE(IsActive("LoginPanel"));
     EXPECT_FALSE(IsActive("LoadingPanel"));
     EXPECT_TRUE(api.Calls("user.login").empty());
     EXPECT_FALSE(IsActive("exitPanel"));  // the same back key press did not ask to leave

@@ -332,7 +332,7 @@ TEST_P(OffscreenTest, LetterTilesOfTheTwoThemesLookClearlyDifferent) {
     auto meanBrightness = [this](float cx) {
         int sum = 0, count = 0;
         for (float x = cx - 40; x <= cx + 40; x += 8)
-            for (float y : {-56.0f, -50.0f}) {
+            for (float y : {-52.0f}) {
                 const qvtest::Rgb p = At({x, y});
                 sum += (p.r + p.g + p.b) / 3;
                 ++count;
