@@ -341,17 +341,18 @@ void BuildPausePanel(qv::Node& root, CommonScreens& common, GridManager& grid,
     auto& pause = popup.AddComponent<PausePanel>();
     pause.soundButton = &ui::Toggle(card, "soundButton", "Sound", {0, 300}, true,
                                     [&pause](bool on) { pause.OnSoundChanged(on); });
-    // The ON/OFF word sits between the caption and its switch.
-    pause.soundOnText =
-        &ui::Label(card, "soundOnText", "ON", {150, 300}, {90, 60}, 32, ui::Palette::Positive);
-    pause.soundOffToggle =
-        &ui::Label(card, "soundOffToggle", "OFF", {150, 300}, {90, 60}, 32, ui::Palette::Negative);
+    // The ON/OFF word sits between the caption and its switch, as on the settings screen.
+    auto indicator = [&card](const char* name, const char* text, float y, qv::Color color) {
+        qv::Node* label = &ui::Label(card, name, text, {130, y}, {140, 70}, 36, color);
+        label->text.bold = true;
+        return label;
+    };
+    pause.soundOnText = indicator("soundOnText", "ON", 300, ui::Palette::Positive);
+    pause.soundOffToggle = indicator("soundOffToggle", "OFF", 300, ui::Palette::InkSoft);
     pause.musicBtn = &ui::Toggle(card, "musicBtn", "Music", {0, 170}, false,
                                  [&pause](bool on) { pause.OnMusicChanged(on); });
-    pause.musicOnText =
-        &ui::Label(card, "musicOnText", "ON", {150, 170}, {90, 60}, 32, ui::Palette::Positive);
-    pause.musicOffToggle =
-        &ui::Label(card, "musicOffToggle", "OFF", {150, 170}, {90, 60}, 32, ui::Palette::Negative);
+    pause.musicOnText = indicator("musicOnText", "ON", 170, ui::Palette::Positive);
+    pause.musicOffToggle = indicator("musicOffToggle", "OFF", 170, ui::Palette::InkSoft);
     grid.errorToggle = &ui::Toggle(card, "errorToggle", "Hide typing errors", {0, 40}, true,
                                    [&grid](bool) { grid.OnChnageErrorDisplay(); });
     ui::Button(card, "OnClickResume", "Resume", {0, -120}, {520, 120}, ui::Palette::Positive,

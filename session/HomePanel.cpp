@@ -86,6 +86,7 @@ void HomePanel::OnScreenEnabled() {
     if (PurchaseController* purchases = PurchaseController::instance())
         purchases->RetryPendingCredits();
     RefreshContinueButton();
+    LayOutMenu();
 }
 
 void HomePanel::OnBackButtonPressed() {
@@ -95,6 +96,33 @@ void HomePanel::OnBackButtonPressed() {
 
 void HomePanel::RefreshContinueButton() {
     SetShown(continueBtn, PreviousSelectionScreen::HasSavedLevel());
+}
+
+void HomePanel::LayOutMenu() {
+    if (!menu) return;
+    // The shown rows top to bottom, each followed by its gap; the column is centred on the menu.
+    auto gapAfter = [](const qv::Node& row) {
+        if (row.name() == "titleRow") return 18.0f;
+        if (row.name() == "subtitle") return 100.0f;
+        return 44.0f;
+    };
+    float height = 0;
+    const qv::Node* last = nullptr;
+    for (const auto& row : menu->children()) {
+        if (!row->activeSelf()) continue;
+        if (last) height += gapAfter(*last);
+        height += row->size.y;
+        last = row.get();
+    }
+    float top = height / 2;
+    last = nullptr;
+    for (const auto& row : menu->children()) {
+        if (!row->activeSelf()) continue;
+        if (last) top -= gapAfter(*last);
+        row->localPosition.y = top - row->size.y / 2;
+        top -= row->size.y;
+        last = row.get();
+    }
 }
 
 void HomePanel::OnClickContinue() {
@@ -251,32 +279,39 @@ HomeScreenParts BuildHomePanel(qv::Node& parent, qv::Node& popups, CommonScreens
     ui::Panel(shareButton, "icon", {0, 0}, {76, 76}, ui::Palette::OnDark).visual.sprite =
         std::string(Sprites::Share);
 
-    // The name of the game in letter tiles.
+    // The middle of the screen, one column: the name of the game in letter tiles, then the ways
+    // into the puzzles. LayOutMenu stacks what shows and centres it between the bars.
+    qv::Node& menu = root.Add("menu");
+    menu.localPosition = {0, HomePanel::kMenuCentreY};
+    menu.size = {1080, 1300};
+    panel.menu = &menu;
     constexpr std::string_view kTitle = "QUORVELLE";
+    qv::Node& titleRow = menu.Add("titleRow");
+    titleRow.size = {1000, 112};
     for (size_t i = 0; i < kTitle.size(); ++i) {
-        qv::Node& tile = ui::Panel(root, "titleTile" + std::to_string(i),
-                                   {-440.0f + 110.0f * static_cast<float>(i), 560}, {104, 104},
+        qv::Node& tile = ui::Panel(titleRow, "titleTile" + std::to_string(i),
+                                   {-440.0f + 110.0f * static_cast<float>(i), 0}, {104, 104},
                                    qv::Color::White());
         tile.visual.sprite = Sprites::Letter("theme1", kTitle[i]);
     }
-    ui::Label(root, "subtitle", "CROSSWORD", {0, 440}, {800, 90}, 60, ui::Palette::Primary)
+    ui::Label(menu, "subtitle", "CROSSWORD", {0, 0}, {800, 90}, 60, ui::Palette::Primary)
         .text.bold = true;
 
-    // The ways into the puzzles.
-    ui::Button(root, "OnClick:0", "PLAY", {0, 200}, {680, 180}, ui::Palette::Primary, [c] {
+    ui::Button(menu, "OnClick:0", "PLAY", {0, 0}, {680, 190}, ui::Palette::Primary, [c] {
         c->OnClick(0);
-    }).text.fontSize = 72;
-    panel.continueBtn = &ui::Button(root, "OnClickContinue", "CONTINUE", {0, 10}, {680, 130},
+    }).text.fontSize = 76;
+    panel.continueBtn = &ui::Button(menu, "OnClickContinue", "CONTINUE", {0, 0}, {680, 140},
                                     ui::Palette::Positive, [&panel] { panel.OnClickContinue(); });
     panel.continueBtn->SetActive(false);
-    ui::Button(root, "OnClick:1", "MATHS PUZZLES", {0, -150}, {680, 130}, ui::Palette::Secondary,
+    ui::Button(menu, "OnClick:1", "MATHS PUZZLES", {0, 0}, {680, 140}, ui::Palette::Secondary,
                [c] { c->OnClick(1); });
-    panel.challengeBtn = &ui::Button(root, "challengeBtn", "CHALLENGE A FRIEND", {0, -310},
-                                     {680, 130}, ui::Palette::Negative, [c] { c->OnClick(3); });
+    panel.challengeBtn = &ui::Button(menu, "challengeBtn", "CHALLENGE A FRIEND", {0, 0}, {680, 140},
+                                     ui::Palette::Negative, [c] { c->OnClick(3); });
     panel.challengeBtn->SetActive(false);
+    panel.LayOutMenu();
 
     // The share invitation, shown for a few seconds on the first display of a launch.
-    qv::Node& share = ui::Panel(root, "sharePopUp", {0, -480}, {900, 120}, ui::Palette::Card, 40);
+    qv::Node& share = ui::Panel(root, "sharePopUp", {0, -530}, {900, 120}, ui::Palette::Card, 40);
     ui::Label(share, "shareText", "Enjoying Quorvelle? Tell your friends about it!", {0, 0},
               {840, 90}, 38, ui::Palette::Ink);
     share.SetActive(false);

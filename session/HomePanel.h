@@ -28,6 +28,9 @@ class HomePanel : public BaseUIScreen {
     qv::Node* guestChallengeBtn = nullptr;  // in its place for the others: asks them to connect
     qv::Node* continueBtn = nullptr;        // shown while a level can be resumed
     qv::Node* resumePanel = nullptr;        // the resume panel (PreviousSelectionScreen)
+    qv::Node* menu = nullptr;  // the title and the ways into the puzzles, in one column
+    // The menu's centre: midway between the top bar and the round buttons at the foot.
+    static constexpr float kMenuCentreY = 90;
 
     void OnScreenEnabled() override;
     void OnBackButtonPressed() override;  // clears DontTakeTouch and hides the screen
@@ -42,6 +45,8 @@ class HomePanel : public BaseUIScreen {
     // Re-sends the level reward stored by a failed completion ("BadRequest" = 1).
     void RetryLevelReward();
     void OnClickContinue();  // opens the resume panel
+    // Stacks the menu's shown rows (continue and challenge come and go) without holes.
+    void LayOutMenu();
 
     // Sum of highestLevel over the first 11 topics of GameManager::topicType.
     static int SumOfHighestLevels();

@@ -23,9 +23,7 @@ idle
 screenshot $out/sign-in.png
 tap Cancel
 idle
-tap NoInternetPopUp/OnCloseClick
-idle
-wait 2.5
+screenshot $out/sign-in-cancelled.png
 tap LoginPanel/OnClick:1
 idle
 wait 0.5

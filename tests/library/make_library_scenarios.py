@@ -263,6 +263,9 @@ def screenshots():
     lines = [
         "# The library's screens as the offscreen renderer draws them (see make-screenshots.sh).",
         "# Written by tests/library/make_library_scenarios.py from the shipped puzzle files.",
+        "# The second level's completion is followed by an advert; the development ad network",
+        "# has none to give here, so the level's popup stays in front.",
+        "ad-network house none fill 0",
     ] + TO_HOME + TO_LIBRARY + [
         "wait 0.5",
         "screenshot SHOTS/library-topics.png",
@@ -288,6 +291,7 @@ def screenshots():
         "screenshot SHOTS/library-mode-choice.png",
         "tap ExitSelectionPanel",
         "tap OnLoadLibraryMagazinesList",
+        "screenshot SHOTS/library-topics-progress.png",
         "tap OnBackButtonClick",
         "idle", "wait 1", "idle",
         "tap HomePanel/OnClick:1",
