@@ -7,6 +7,7 @@
 
 #include "coins/AdTimer.h"
 #include "platform/Node.h"
+#include "session/PreferenceKeys.h"
 
 namespace {
 constexpr const char* kTick = "FreeCoinsRestTick";
@@ -30,8 +31,13 @@ void FreeCoinsRest::Refresh() {
     const AdTimer* timer = AdTimer::instance();
     seenActive_ = timer ? timer->isButtonActive : -1;
     double left = 0;
-    if (timer && timer->isButtonActive == 0)
-        left = std::chrono::duration<double>(timer->nextAdtime - timer->Now()).count();
+    if (timer && timer->isButtonActive == 0) {
+        // The stored end is the rest's own (it survives restarts); the timer's copy is set only
+        // when a rest starts in this run.
+        const auto end = AdTimer::ParseTime(Prefs::Get(PrefKeys::NextAdTime));
+        left =
+            std::chrono::duration<double>(end.value_or(timer->nextAdtime) - timer->Now()).count();
+    }
     const int minutes = MinutesLeft(left);
     if (minutesText) minutesText->text.value = minutes > 0 ? std::to_string(minutes) + " min" : "";
     // Next when the shown minute changes (the rest's own end brings the button back).

@@ -54,6 +54,8 @@ void WireAds(qv::Node& root, CommonScreens& common, PuzzleScreen& screen) {
     ui::Label(button, "caption", "+25", {0, -72}, {120, 40}, 30, ui::Palette::OnDark).text.bold =
         true;
     button.SetActive(false);
+    // With the board's other buttons, beneath its popups (a popup covers it, and takes its taps).
+    if (grid.videoHint) button.SetSiblingIndex(grid.videoHint->SiblingIndex() + 1);
     auto& coins = board->AddComponent<InGameVideoAdcontroller>();
     coins.videoAdButton = &button;
     button.control.onClick = [&coins] { coins.OnButtonWatchAds1(); };

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <utility>
 
 #include "ads/RewardedVideoHandler.h"
 #include "coins/AdTimer.h"
 #include "coins/CurrencyBallance.h"
 #include "coins/CurrencyController.h"
+#include "coins/FreeCoinsRest.h"
 #include "coins/InsufficientPanel.h"
 #include "session/GameManager.h"
 #include "session/PreferenceKeys.h"
@@ -67,6 +69,10 @@ TEST_F(FreeCoinsTest, TheIconRestsFifteenMinutesOnceAVideoPaid) {
     RewardedVideoHandler::instance()->DisableIcon();
     EXPECT_FALSE(IsActive("rewardAds"));
     EXPECT_EQ(Prefs::Get(PrefKeys::IsButtonActive), 0);
+    // Its place shows the resting look with the minutes left, not a hole.
+    t.Frame();
+    EXPECT_TRUE(IsActive("freeCoinsRest"));
+    EXPECT_EQ(Text("freeCoinsRest/minutesText"), "15 min");
     const auto end = AdTimer::ParseTime(Prefs::Get(PrefKeys::NextAdTime));
     ASSERT_TRUE(end.has_value());
     const auto left =
@@ -75,11 +81,19 @@ TEST_F(FreeCoinsTest, TheIconRestsFifteenMinutesOnceAVideoPaid) {
     EXPECT_LE(left.count(), 900);
     t.Seconds(880);
     EXPECT_FALSE(IsActive("rewardAds"));
+    EXPECT_EQ(Text("freeCoinsRest/minutesText"), "1 min");
     t.Seconds(35);  // past the end, and the next ten-second check
     EXPECT_TRUE(IsActive("rewardAds"));
     EXPECT_EQ(Prefs::Get(PrefKeys::IsButtonActive), 1);
     EXPECT_FALSE(Prefs::Has(PrefKeys::NextAdTime));
     EXPECT_FALSE(AdTimer::instance()->IsInvoking("CheckForButtonReset1"));
+}
+
+TEST(FreeCoinsRestTest, MinutesLeftRoundUp) {
+    for (const auto& [seconds, minutes] :
+         {std::pair{900.0, 15}, std::pair{899.5, 15}, std::pair{60.5, 2}, std::pair{60.0, 1},
+          std::pair{0.2, 1}, std::pair{0.0, 0}, std::pair{-3.0, 0}})
+        EXPECT_EQ(FreeCoinsRest::MinutesLeft(seconds), minutes) << seconds;
 }
 
 TEST_F(FreeCoinsTest, TheRestSurvivesARestartAndUnreadableTimesEndIt) {

@@ -151,6 +151,26 @@ TEST(PuzzleScreenTest, TheTopBarsLabelsKeepApartAndThePanClearsTheKeyboard) {
     }
 }
 
+TEST(PuzzleScreenTest, TheBoardsButtonsLieBeneathItsPopups) {
+    // A popup covers the board's buttons and takes their taps: it is drawn after them.
+    GameDriver game;
+    ASSERT_TRUE(game.ok()) << game.error();
+    ASSERT_TRUE(game.OpenLevel(5, 0));
+    const qv::Node* screen = game.engine().Find("GridManager");
+    ASSERT_NE(screen, nullptr);
+    auto index = [screen](const char* name) {
+        for (const auto& child : screen->children())
+            if (child->name() == name) return static_cast<int>(child->SiblingIndex());
+        ADD_FAILURE() << name << " is not on the puzzle screen";
+        return -1;
+    };
+    for (const char* button :
+         {"topBar", "Shuffle", "OnHintBtnClick", "videoHint", "OnButtonWatchAds1"})
+        for (const char* popup :
+             {"HintPopup", "insufficientPane", "PausePanel", "ExitConfirmation", "LevelClearPopUp"})
+            EXPECT_LT(index(button), index(popup)) << button << " above " << popup;
+}
+
 class ThemedScreens : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ThemedScreens, FreshBoardMidDrawingAndLevelClear) {
