@@ -305,7 +305,7 @@ ProfilePanel& BuildProfilePanel(qv::Node& parent, CommonScreens& common) {
     qv::Node& coins = ui::Panel(root, "coins", {0, 320}, {380, 90}, {18, 26, 52, 255}, 45);
     ui::Panel(coins, "coinIcon", {-135, 0}, {64, 64}, ui::Palette::Primary).visual.sprite =
         std::string(Sprites::Coin);
-    panel.totalCoins = &ui::Label(coins, "totalCoins", "", {30, 0}, {260, 76}, 46,
+    panel.totalCoins = &ui::Label(coins, "totalCoins", "", {48, 0}, {250, 76}, 46,
                                   ui::Palette::OnDark, qv::TextAlign::Left);
     panel.totalCoins->text.bold = true;
 
@@ -364,9 +364,9 @@ ProfilePanel& BuildProfilePanel(qv::Node& parent, CommonScreens& common) {
                                   ui::Palette::Negative, [p] { p->OpenFriends(); });
     // The own profile's coins lead on to coins to cash, in the challenge button's place.
     panel.redeemButton =
-        &ui::Button(root, "OpenRedeemPanel", "COINS TO CASH", {0, -830}, {620, 130},
+        &ui::Button(root, "OpenRedeemPanel", "COINS TO CASH", {0, -830}, {700, 130},
                     ui::Palette::Primary, [p] { p->OpenRedeemPanel(); });
-    ui::Panel(*panel.redeemButton, "coinIcon", {-250, 0}, {76, 76}, ui::Palette::OnDark)
+    ui::Panel(*panel.redeemButton, "coinIcon", {-290, 0}, {72, 72}, ui::Palette::OnDark)
         .visual.sprite = std::string(Sprites::Coin);
     panel.redeemButton->SetActive(false);
 

@@ -76,6 +76,7 @@ qv::Routine LineDrawTutorial::Slide(std::vector<qv::Vec2> at, std::vector<int> s
         textPreview->SetActive(true);
         textPreview->SetIndexes(drawn);
     }
+    if (pan) pan->HighlightSlots(drawn);  // the tiles light as under a finger
     co_await qv::WaitForSeconds(kHoldBefore);
     qv::Vec2 position = at[0];
     for (size_t target = 1; target < at.size();) {
@@ -89,6 +90,7 @@ qv::Routine LineDrawTutorial::Slide(std::vector<qv::Vec2> at, std::vector<int> s
             line.back() = to;
             drawn.push_back(slots[target]);
             if (textPreview) textPreview->SetIndexes(drawn);
+            if (pan) pan->HighlightSlots(drawn);
             // Arrived: the line keeps this corner while more tokens follow.
             if (++target < at.size()) line.push_back(to);
         } else {
@@ -99,6 +101,7 @@ qv::Routine LineDrawTutorial::Slide(std::vector<qv::Vec2> at, std::vector<int> s
     }
     if (textPreview) textPreview->SetAnswerColor();
     co_await qv::WaitForSeconds(kHoldAfter);
+    if (pan) pan->HighlightSlots({});
     if (textPreview) {
         TextPreview* preview = textPreview;
         // Cleared once faded: a leftover text would be judged at the next release.
@@ -115,6 +118,7 @@ void LineDrawTutorial::HideLine() {
 
 void LineDrawTutorial::Stop() {
     StopAllCoroutines();
+    if (running_ && pan) pan->HighlightSlots({});
     if (running_ && textPreview) {
         textPreview->ClearText();
         textPreview->node().alpha = 0;

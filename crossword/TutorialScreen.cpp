@@ -88,11 +88,14 @@ TutorialScript& BuildTutorial(qv::Node& screen, GridManager& grid) {
     tutorial.grid = &grid;
     TutorialScript* t = &tutorial;
 
-    // The demonstration: its line over the pan, then the hand above it.
-    qv::Node& line = root.Add("demonstrationLine", qv::NodeKind::Line);
+    // The demonstration: its line beneath the pan's tiles, as a player's is, then the hand above
+    // everything.
+    qv::Node& line = screen.Add("demonstrationLine", qv::NodeKind::Line);
     line.size = {qv::kCanvasWidth, qv::kCanvasHeight};
     line.line.width = 22;
     line.line.color = {255, 214, 90, 235};
+    if (grid.pan && grid.pan->node().parent() == &screen)
+        line.SetSiblingIndex(grid.pan->node().SiblingIndex());
     auto& demo = line.AddComponent<LineDrawTutorial>();
     demo.grid = &grid;
     demo.pan = grid.pan;
