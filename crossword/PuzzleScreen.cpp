@@ -258,6 +258,7 @@ qv::Node& Key(qv::Node& parent, const std::string& token, qv::Vec2 at) {
     qv::Node& key =
         ui::Button(parent, "key:" + token, token, at, {kKeyWidth, kKeyHeight}, ui::Palette::Card);
     key.text.color = ui::Palette::Ink;
+    key.text.fontSize = 30;  // 15 px in a 540 x 960 window
     key.visual.cornerRadius = 12;
     qv::Node& normal =
         ui::Panel(key, "key" + token, {0, 0}, {kKeyWidth, kKeyHeight}, qv::Color::Clear(), 12);
