@@ -29,6 +29,10 @@ slot() {
 # 0-9), its words in the board's order.
 words=("8 3 2" "8 1 6 7 9 2" "8 3 9 2" "9 2 0 5 4 7 3" "2 1 6 8 0 5" "5 2 3" "9 8 4 5" "3 8 5 2")
 
+opened() {  # a board opened in theme $1 after the preference line $2, settled
+    printf 'set-pref ChoosenTheme string %s\n%s\nscene SimPlay\nidle\nwait 1\nidle\nwait 2\n' "$1" "$2"
+}
+
 board() {  # $1 theme file prefix, $2 theme
     local t=$1
     cat <<SCRIPT
@@ -97,14 +101,8 @@ for theme in Theme1 Theme2; do
     read -r x0 y0 < <(slot 0)
     read -r x5 y5 < <(slot 5)
     read -r x3 y3 < <(slot 3)
-    "$sim" --seed 7 >/dev/null 2>&1 <<SCRIPT
-set-pref ChoosenTheme string $theme
-set-pref sim.topic int 9
-scene SimPlay
-idle
-wait 1
-idle
-wait 2
+    { opened "$theme" "set-pref sim.topic int 9"
+      cat <<SCRIPT
 pointer down $x0 $y0
 frames 5
 pointer move $x5 $y5
@@ -114,26 +112,11 @@ frames 5
 screenshot $out/$t-maths-drawing$suffix.png
 pointer up $x3 $y3
 SCRIPT
-    "$sim" --seed 7 >/dev/null 2>&1 <<SCRIPT
-set-pref ChoosenTheme string $theme
-set-pref sim.mode int 1
-scene SimPlay
-idle
-wait 1
-idle
-wait 2
-screenshot $out/$t-memory-clue-hidden$suffix.png
-SCRIPT
-    "$sim" --seed 7 >/dev/null 2>&1 <<SCRIPT
-set-pref ChoosenTheme string $theme
-set-pref sim.level int 27
-scene SimPlay
-idle
-wait 1
-idle
-wait 2
-screenshot $out/$t-board-10x10$suffix.png
-SCRIPT
+    } | "$sim" --seed 7 >/dev/null 2>&1
+    { opened "$theme" "set-pref sim.mode int 1"
+      echo "screenshot $out/$t-memory-clue-hidden$suffix.png"; } | "$sim" --seed 7 >/dev/null 2>&1
+    { opened "$theme" "set-pref sim.level int 27"
+      echo "screenshot $out/$t-board-10x10$suffix.png"; } | "$sim" --seed 7 >/dev/null 2>&1
 done
 
 # Home with the free-coins button resting for another ten minutes (the rest as a previous run
