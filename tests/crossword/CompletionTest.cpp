@@ -236,6 +236,23 @@ TEST_F(CompletionTest, TheCardShowsTheTimeTakenAndTheBestTimeOfTheLevelAndMode) 
     EXPECT_FALSE(BestTimes::Best(5, 1, 1).has_value());
 }
 
+TEST_F(CompletionTest, AResumedBoardsTimeIsNoRecord) {
+    // Its clock did not run from the board's start: the card shows it, and keeps no record.
+    AnswerCoinSave(1250, 1);
+    Open(PuzzleXml(OpenGrid()));
+    Draw({"B", "A", "T"});
+    Reopen();
+    Settle(2);
+    ASSERT_EQ(Value("1-1"), "B") << "the board was restored";
+    SolveAll();
+    Settle(1);
+    ASSERT_TRUE(Find("LevelClearPopUp")->activeSelf());
+    EXPECT_FALSE(grid().timeIsRecord);
+    EXPECT_FALSE(BestTimes::Best(5, 1, 0).has_value());
+    EXPECT_EQ(Text("bestText"), "-");
+    EXPECT_FALSE(Find("newBestMark")->activeSelf());
+}
+
 TEST_F(CompletionTest, BestTimesAreKeptPerTopicLevelAndMode) {
     EXPECT_EQ(BestTimes::Key(5, 1, 0), "bestTime_5_1_0");
     struct Case {
