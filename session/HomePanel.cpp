@@ -106,10 +106,16 @@ void HomePanel::LayOutMenu() {
         if (row.name() == "subtitle") return 100.0f;
         return 44.0f;
     };
+    auto isRow = [this](const qv::Node& n) {
+        if (!n.activeSelf()) return false;
+        for (const auto& [companion, row] : companions_)
+            if (companion == &n) return false;
+        return true;
+    };
     float height = 0;
     const qv::Node* last = nullptr;
     for (const auto& row : menu->children()) {
-        if (!row->activeSelf()) continue;
+        if (!isRow(*row)) continue;
         if (last) height += gapAfter(*last);
         height += row->size.y;
         last = row.get();
@@ -117,12 +123,18 @@ void HomePanel::LayOutMenu() {
     float top = height / 2;
     last = nullptr;
     for (const auto& row : menu->children()) {
-        if (!row->activeSelf()) continue;
+        if (!isRow(*row)) continue;
         if (last) top -= gapAfter(*last);
         row->localPosition.y = top - row->size.y / 2;
         top -= row->size.y;
         last = row.get();
     }
+    for (const auto& [companion, row] : companions_)
+        companion->localPosition = row->localPosition;
+}
+
+void HomePanel::KeepWith(qv::Node& companion, const qv::Node& row) {
+    companions_.emplace_back(&companion, &row);
 }
 
 void HomePanel::OnClickContinue() {

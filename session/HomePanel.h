@@ -9,6 +9,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Node.h"
 #include "ui/BaseUIScreen.h"
@@ -47,6 +49,8 @@ class HomePanel : public BaseUIScreen {
     void OnClickContinue();  // opens the resume panel
     // Stacks the menu's shown rows (continue and challenge come and go) without holes.
     void LayOutMenu();
+    // `companion` (a row's halo, say) is no row of its own: it keeps `row`'s place in the menu.
+    void KeepWith(qv::Node& companion, const qv::Node& row);
 
     // Sum of highestLevel over the first 11 topics of GameManager::topicType.
     static int SumOfHighestLevels();
@@ -59,6 +63,7 @@ class HomePanel : public BaseUIScreen {
 
   private:
     void RefreshContinueButton();
+    std::vector<std::pair<qv::Node*, const qv::Node*>> companions_;  // companion, its row
     bool homeRegistered_ = false;
     bool promptRegistered_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -105,15 +105,19 @@ void AddChallengeButtons(HomeScreenParts& home) {
                       button->visual.cornerRadius + 15);
         glow.SetSiblingIndex(button->SiblingIndex());
         glow.SetActive(false);
+        panel.KeepWith(glow, *button);  // where Home's menu puts its button
         button->AddComponent<ChallengeScreenHandler>().glowObject = &glow;
     }
     if (!panel.challengeBtn) return;
-    qv::Node& guest =
-        ui::Button(root, "ButtonChallenge", "CHALLENGE A FRIEND", panel.challengeBtn->localPosition,
-                   panel.challengeBtn->size, ui::Palette::Negative);
+    // In the menu beside the challenge button, taking its row when it is shown instead.
+    qv::Node& guest = ui::Button(*panel.challengeBtn->parent(), "ButtonChallenge",
+                                 "CHALLENGE A FRIEND", panel.challengeBtn->localPosition,
+                                 panel.challengeBtn->size, ui::Palette::Negative);
+    guest.SetSiblingIndex(panel.challengeBtn->SiblingIndex() + 1);
     guest.AddComponent<ButtonChallenge>();
     guest.SetActive(false);
     panel.guestChallengeBtn = &guest;
+    panel.LayOutMenu();
 }
 
 // The friends panel's challenge parts: the open invitations above the friends, and a random
