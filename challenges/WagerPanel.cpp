@@ -95,14 +95,18 @@ void WagerPanel::OnBackBtnCLick() {
 // ------------------------------------------------------------------------------ layout
 
 WagerPanel& BuildWagerPanel(qv::Node& parent, CommonScreens& common) {
-    qv::Node& popup = ui::Popup(parent, "WagerPanel", {920, 1240}, "Choose your wager");
+    qv::Node& popup = ui::Popup(parent, "WagerPanel", {920, 1300}, "Choose your wager");
     qv::Node& card = ui::CardOf(popup);
+    // The title gives way to the back button in the card's corner.
+    qv::Node& title = *card.Find("title");
+    title.localPosition.x += 40;
+    title.text.fontSize = 54;
     auto& panel = popup.AddComponent<WagerPanel>();
     WagerPanel* p = &panel;
 
-    qv::Node& back = ui::Button(card, "OnBackBtnCLick", "", {-380, 540}, {100, 100},
+    qv::Node& back = ui::Button(card, "OnBackBtnCLick", "", {-380, 560}, {96, 96},
                                 ui::Palette::Secondary, [p] { p->OnBackBtnCLick(); });
-    back.visual.cornerRadius = 50;
+    back.visual.cornerRadius = 48;
     ui::Panel(back, "icon", {0, 0}, {60, 60}, ui::Palette::OnDark).visual.sprite =
         std::string(Sprites::Back);
     panel._challengeFriendText =

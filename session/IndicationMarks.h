@@ -12,7 +12,7 @@ class Node;
 
 class IndicationMarks : public qv::Component {
   public:
-    static constexpr qv::Color kMarked{140, 255, 84, 255};
+    static constexpr qv::Color kMarked{126, 214, 98, 255};
     static constexpr qv::Color kPlain{255, 255, 255, 255};
     static constexpr double kTopicMarkSeconds = 1.0;
 
