@@ -19,6 +19,10 @@ PACKAGES += libavformat-dev libavcodec-dev libswscale-dev libswresample-dev liba
 PACKAGES += libboost-dev libpq-dev postgresql libpng-dev  # server: Beast front end, PostgreSQL store and its test cluster, upload decoding
 BENCH_PACKAGES += wrk nginx-light  # make bench: the server's load generator and its ceiling
 PACKAGES += python3  # the two-client challenge tests' driver
+PACKAGES += libsystemd-dev  # sd-bus: desktop notifications on the session bus
+PACKAGES += dbus  # the desktop notification tests' session bus (dbus-run-session)
+PACKAGES += python3-dbus  # the notification service those tests run on it
+PACKAGES += python3-gi  # its GLib main loop
 
 .PHONY: deps play test bench format format-check build-release build-test fuzz clean
 

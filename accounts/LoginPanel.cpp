@@ -136,8 +136,8 @@ void LoginPanel::GuestDetails() {
 // Registers the push token; a successful answer ends the login on the home screen.
 void LoginPanel::FinishLogin(bool failureShowsPopup) {
     auto alive = alive_;
-    RestApiMethods::getInstance().UpdatePushToken(
-        Prefs::Get(PrefKeys::FCMToken), Once([failureShowsPopup](BadRequestType kind) {
+    UserSession::SendPushToken(
+        Once([failureShowsPopup](BadRequestType kind) {
             qv::Log("push token not sent: " + std::to_string(kind.value()));
             if (!failureShowsPopup) return;
             ShowNoInternet();

@@ -84,8 +84,7 @@ void StartLoader::ResumeSocialLogin() {
             Prefs::Set(PrefKeys::userID, detail.userId);
             Screen("LoginPanel", false);
             UserSession::ApplyUserDetail(detail, sent);
-            RestApiMethods::getInstance().UpdatePushToken(
-                Prefs::Get(PrefKeys::FCMToken),
+            UserSession::SendPushToken(
                 [](BadRequestType kind) {
                     qv::Log("start-up: push token not sent: " + std::to_string(kind.value()));
                 },

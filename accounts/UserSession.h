@@ -2,10 +2,12 @@
 // into the session state, the stored login keys, and reading a raw answer's result code.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "backend/ResponseRecords.h"
 #include "coins/BalanceAnswers.h"
+#include "backend/RestApiMethods.h"
 
 namespace UserSession {
 
@@ -22,5 +24,14 @@ void ForgetLogin(bool alsoNumericId);
 
 // Whether the text of a raw answer is an envelope whose responseCode is 1.
 bool IsSuccessAnswer(const std::string& answer);
+
+// Sends the stored push token ("FCMToken") to the backend as `android_token` (user.update). An
+// answer with responseCode 1 is remembered: PushTokenSent() then says what the backend holds.
+void SendPushToken(com::Quorvelle::RESTApi::ErrorResponse errorResponse,
+                   com::Quorvelle::RESTApi::RawResponse successResponse);
+// The push token the backend took for the session stored now, or nothing when it took none.
+std::optional<std::string> PushTokenSent();
+// Forgets what the backend took (a new run, as tests start one).
+void ForgetPushTokenSent();
 
 }  // namespace UserSession

@@ -38,6 +38,13 @@ std::optional<std::string> ParseAppOptions(int argc, char** argv, bool sim, AppO
         } else if (sim && flag == "--script") {
             if ((error = value(v))) return error;
             out.script = v;
+        } else if (!sim && flag == "--reminder") {
+            if ((error = value(v))) return error;
+            char* end = nullptr;
+            const long id = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || id < 1 || id > 1'000'000)
+                return "--reminder needs a reminder id";
+            out.reminder = static_cast<int>(id);
         } else if (sim && flag == "--screenshot") {
             if ((error = value(v))) return error;
             out.screenshot = v;
@@ -62,6 +69,10 @@ std::string AppUsage(bool sim) {
             "  --seed N         seed of the game's random generator\n"
             "  --script FILE    read the scenario from FILE\n"
             "  --screenshot F   render the last frame to the PNG file F after the script\n";
+    else
+        usage +=
+            "  --reminder ID    show reminder ID of the data folder as a desktop notification and\n"
+            "                   exit (what the reminder timers handed to systemd run)\n";
     return usage;
 }
 

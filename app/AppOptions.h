@@ -14,6 +14,7 @@ struct AppOptions {
     std::uint64_t seed = 0;
     std::filesystem::path script;      // sim: read commands from this file instead of stdin
     std::filesystem::path screenshot;  // sim: write a PNG of the last frame after the script
+    int reminder = 0;                  // game: show this handed-over reminder and exit
     bool help = false;
     bool verbose = false;  // request lines and the audio back end's messages on the terminal
 };

@@ -14,16 +14,20 @@
 #include "backend/ServerConstants.h"
 #include "platform/DevAdNetworks.h"
 #include "platform/DevPurchasing.h"
+#include "platform/DevPushMessaging.h"
 #include "platform/DevSocialSdk.h"
 #include "platform/Log.h"
 #include "platform/PictureStore.h"
 #include "platform/PlatformExtras.h"
+#include "platform/ReminderScheduler.h"
 #include "platform/desktop/CurlHttpClient.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/desktop/PngJpegCodec.h"
 #include "platform/desktop/SqlitePreferences.h"
+#include "platform/desktop/SystemdReminderTimers.h"
 #include "platform/headless/HeadlessServices.h"
 #include "platform/headless/HeadlessVideoPlayer.h"
+#include "platform/headless/RecordingNotifications.h"
 #include "platform/headless/SwitchableHttpClient.h"
 #include "session/PreferenceKeys.h"
 
@@ -49,7 +53,17 @@ Application::Application(AppOptions options, FrontEnd frontEnd)
     : options_(std::move(options)), frontEnd_(frontEnd) {}
 
 Application::~Application() {
+    // The game hears that it quits while everything is there; then the reminders go to the
+    // service manager.
+    if (engine_) engine_->SendApplicationQuit();
+    if (reminders_) reminders_->HandOver();
     engine_.reset();  // scenes and single instances go first; they may still save preferences
+    pushRecorder_.reset();
+    push_.reset();
+    reminderRecorder_.reset();
+    reminders_.reset();
+    reminderTimers_.reset();
+    trayRecorder_.reset();
     if (prefs_) KeepDataFolder();  // removed since the last check
     extras_.reset();
     store_.reset();
@@ -181,6 +195,7 @@ bool Application::Start(std::string* error) {
     extras_->videoAds = videoAds_.get();
     extras_->mobileAds = mobileAds_.get();
     extras_->video = frontEnd_.video ? frontEnd_.video : headlessVideo_.get();
+    StartNotifications();
 
     qv::PlatformServices services;
     services.preferences = prefs_.get();
@@ -198,6 +213,10 @@ bool Application::Start(std::string* error) {
     engine_ = std::make_unique<qv::Engine>(services);
     // What belonged to a local account that had to be reset goes before any scene reads it.
     if (!accountResetKeptAs_.empty()) LocalAccountReset::Forget(accountResetKeptAs_);
+    // A message that arrives while the app is in the background goes to the tray.
+    push_->SetForegroundCheck([engine = engine_.get()] {
+        return engine->applicationFocused() && !engine->applicationPaused();
+    });
 
     CreatePersistentObjects(engine_->persistentRoot());
     // The development networks show their adverts on the game's advert screen.
@@ -213,7 +232,39 @@ bool Application::Start(std::string* error) {
     return true;
 }
 
+void Application::StartNotifications() {
+    // The tray and the reminders: the desktop's own, or recording ones (headless runs).
+    if (frontEnd_.tray) {
+        tray_ = frontEnd_.tray;
+        qv::SystemdReminderTimers::Setup timers;
+        timers.dataDir = std::filesystem::absolute(dataDir_);
+        reminderTimers_ = std::make_unique<qv::SystemdReminderTimers>(timers);
+        reminders_ = std::make_unique<qv::ReminderScheduler>(dataDir_ / "reminders.json", tray_,
+                                                             reminderTimers_.get());
+        extras_->localNotifications = reminders_.get();
+    } else {
+        trayRecorder_ = std::make_unique<qv::RecordingNotificationTray>();
+        tray_ = trayRecorder_.get();
+        reminderRecorder_ = std::make_unique<qv::RecordingLocalNotifications>(tray_);
+        extras_->localNotifications = reminderRecorder_.get();
+    }
+    // Push messages from the server's development channel; headless runs record them on their
+    // way to the game, and scenarios add their own.
+    push_ = std::make_unique<qv::DevPushMessaging>(*switchable_, serverBaseUrl_, tray_,
+                                                   dataDir_ / "push-registration.json");
+    if (frontEnd_.tray) {
+        extras_->push = push_.get();
+    } else {
+        pushRecorder_ = std::make_unique<qv::RecordingPushMessaging>(push_.get());
+        extras_->push = pushRecorder_.get();
+    }
+}
+
 void Application::Frame(double dt) {
+    // Outside services first, so that what they deliver shows in this frame.
+    tray_->Poll();
+    push_->Update(engine_->time().realtimeSinceStartup());
+    if (reminders_) reminders_->Update();
     engine_->RunFrame(dt);
     prefs_->FlushIfDue();
     sinceFolderCheck_ += dt;
@@ -237,6 +288,10 @@ void Application::KeepDataFolder() {
     if (server_ && !server_->KeepDatabaseFile(&why) && !why.empty())
         qv::Log("warning: the server's database could not be kept: " + why);
 #endif
+}
+
+size_t Application::BackgroundRequests() const {
+    return push_ && push_->longPollInFlight() ? 1 : 0;
 }
 
 void Application::WithdrawAdverts() {

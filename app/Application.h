@@ -33,6 +33,13 @@ class DevAdFetcher;
 class DevVideoAdNetwork;
 class DevMobileAdsNetwork;
 class VideoPlayerFactory;
+class NotificationTray;
+class DevPushMessaging;
+class RecordingPushMessaging;
+class RecordingNotificationTray;
+class RecordingLocalNotifications;
+class ReminderScheduler;
+class SystemdReminderTimers;
 }  // namespace qv
 namespace quorvelle::server {
 class EmbeddedServer;
@@ -48,6 +55,10 @@ class Application {
         bool headless = false;  // without --data-dir: a fresh temporary folder, removed at exit
         qv::ShareSheet* share = nullptr;  // null: a recording share sheet (see shareRecorder())
         qv::VideoPlayerFactory* video = nullptr;  // null: videos on the virtual clock
+        // The system's notification tray; with one, reminders are the desktop's (kept in the
+        // data folder, handed to the user's systemd at quit). Null: a recording tray and
+        // recorded reminders, and push messages recorded on their way to the game.
+        qv::NotificationTray* tray = nullptr;
     };
 
     Application(AppOptions options, FrontEnd frontEnd);
@@ -80,12 +91,21 @@ class Application {
     // The development ad networks drop the adverts they hold and ask again (their settings on
     // the server changed).
     void WithdrawAdverts();
+    // Headless runs (no tray given): what push messages, the tray and the reminders recorded;
+    // null otherwise.
+    qv::RecordingPushMessaging* pushRecorder() { return pushRecorder_.get(); }
+    qv::RecordingNotificationTray* trayRecorder() { return trayRecorder_.get(); }
+    qv::RecordingLocalNotifications* reminderRecorder() { return reminderRecorder_.get(); }
+    // Requests in flight that nothing waits for: the push channel's long poll.
+    size_t BackgroundRequests() const;
 
   private:
     // The data folder removed while the game runs (from a file manager, say) is made again at
     // once, with the preferences, the device's identifier and a copy of the embedded server's
     // database, so that nothing of the player's progress is lost with it.
     void KeepDataFolder();
+
+    void StartNotifications();
 
     AppOptions options_;
     FrontEnd frontEnd_;
@@ -115,5 +135,13 @@ class Application {
     std::unique_ptr<qv::DevVideoAdNetwork> videoAds_;
     std::unique_ptr<qv::DevMobileAdsNetwork> mobileAds_;
     std::unique_ptr<qv::VideoPlayerFactory> headlessVideo_;
+    // Push messages, the notification tray and the local reminders (see FrontEnd::tray).
+    qv::NotificationTray* tray_ = nullptr;
+    std::unique_ptr<qv::RecordingNotificationTray> trayRecorder_;
+    std::unique_ptr<qv::SystemdReminderTimers> reminderTimers_;
+    std::unique_ptr<qv::ReminderScheduler> reminders_;
+    std::unique_ptr<qv::RecordingLocalNotifications> reminderRecorder_;
+    std::unique_ptr<qv::DevPushMessaging> push_;
+    std::unique_ptr<qv::RecordingPushMessaging> pushRecorder_;
     std::unique_ptr<qv::Engine> engine_;
 };

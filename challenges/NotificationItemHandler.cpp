@@ -1,8 +1,8 @@
 // One invitation of the inbox popup.
 #include "challenges/NotificationItemHandler.h"
 
-#include "challenges/ChallengeNotice.h"
 #include "challenges/ChallengeResponse.h"
+#include "challenges/PushNotificationController.h"
 #include "session/GameManager.h"
 #include "ui/ScreenManager.h"
 
@@ -26,20 +26,11 @@ void NotificationItemHandler::OnRespond() {
         [this, alive](BadRequestType kind) {
             if (*alive) responding_ = false;
             if (kind == BadRequestType::challengeAlreadyResponded || kind == 249) {
-                ChallengeAlreadyResponded();
+                PushNotificationController::ChallengeAlreadyResponded();
                 return;
             }
             ChallengeResponse::TellFailure(kind);
         });
-}
-
-void NotificationItemHandler::ChallengeAlreadyResponded() {
-    ScreenManager* screens = ScreenManager::Instance();
-    if (!screens) return;
-    if (BaseUIScreen* inbox = screens->GetScreen("notificationPanel"))
-        if (inbox->IsScreenEnabled()) inbox->Deactivate();
-    screens->ActivateScreen("FriendListPanel");
-    ChallengeNotice::Tell("Challenge closed", "This challenge is no longer open.");
 }
 
 void NotificationItemHandler::Decline(std::function<void()> then) {

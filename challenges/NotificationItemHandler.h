@@ -37,7 +37,6 @@ class NotificationItemHandler : public qv::Component {
 
   private:
     void Decline(std::function<void()> then);
-    static void ChallengeAlreadyResponded();
 
     bool responding_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

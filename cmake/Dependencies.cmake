@@ -9,6 +9,7 @@ find_package(ZLIB REQUIRED)  # the picture codec's PNG deflate
 find_package(PNG REQUIRED)   # the picture codec's PNG reader
 pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)  # its JPEG reader
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)  # sd-bus: desktop notifications
 
 if(NOT QUORVELLE_FUZZ)
     find_package(GTest REQUIRED)

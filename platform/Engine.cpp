@@ -117,11 +117,21 @@ void CollectActive(const Node& node, std::vector<Component*>& out) {
 }  // namespace
 
 void Engine::SendApplicationPause(bool paused) {
+    paused_ = paused;
     Broadcast(&Component::OnApplicationPause, paused);
 }
 
 void Engine::SendApplicationFocus(bool focused) {
+    focused_ = focused;
     Broadcast(&Component::OnApplicationFocus, focused);
+}
+
+void Engine::SendApplicationQuit() {
+    std::vector<Component*> listeners;
+    CollectActive(*sceneRoot_, listeners);
+    CollectActive(*persistentRoot_, listeners);
+    for (Component* c : listeners)
+        if (c->isActiveAndEnabled()) c->OnApplicationQuit();
 }
 
 void Engine::Broadcast(void (Component::*event)(bool), bool value) {

@@ -113,6 +113,11 @@ class Engine {
     // sends them).
     void SendApplicationPause(bool paused);
     void SendApplicationFocus(bool focused);
+    // Tells every active component that the app is about to quit (the app wiring, once).
+    void SendApplicationQuit();
+    // The app's state as the last of those events left it: it starts focused and not paused.
+    bool applicationFocused() const { return focused_; }
+    bool applicationPaused() const { return paused_; }
 
     // Application.Quit: the loop ends after this frame.
     void Quit() { quitRequested_ = true; }
@@ -176,6 +181,8 @@ class Engine {
     WakeUp requested_;  // what components asked for (WakeNextFrame, WakeAfter)
     bool lastFrameDrew_ = false;
     std::int64_t framesDrawn_ = 0;
+    bool focused_ = true;
+    bool paused_ = false;
 };
 
 }  // namespace qv

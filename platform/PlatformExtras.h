@@ -13,6 +13,8 @@ class ShareSheet;
 class VideoAdNetwork;
 class MobileAdsNetwork;
 class VideoPlayerFactory;
+class PushMessaging;
+class LocalNotifications;
 
 class PlatformExtras {
   public:
@@ -28,6 +30,9 @@ class PlatformExtras {
     VideoAdNetwork* videoAds = nullptr;
     MobileAdsNetwork* mobileAds = nullptr;
     VideoPlayerFactory* video = nullptr;
+    // Push messages and the device's local reminders.
+    PushMessaging* push = nullptr;
+    LocalNotifications* localNotifications = nullptr;
 };
 
 }  // namespace qv

@@ -72,6 +72,7 @@ struct HttpFrontend::Poll : std::enable_shared_from_this<Poll> {
     HttpFrontend* frontend = nullptr;
     std::shared_ptr<HttpExchange> exchange;
     std::string token, address;
+    std::optional<std::int64_t> ack;  // the device acknowledges what it has
     std::uint64_t waiter = 0;
     bool looking = false;  // a take is on a worker
     bool again = false;    // woken while looking
@@ -79,6 +80,7 @@ struct HttpFrontend::Poll : std::enable_shared_from_this<Poll> {
     bool done = false;
 
     void Look() {
+        fprintf(stderr, "DBG look done=%d looking=%d\n", (int)done, (int)looking);
         if (done) return;
         if (looking) {
             again = true;
@@ -87,13 +89,15 @@ struct HttpFrontend::Poll : std::enable_shared_from_this<Poll> {
         looking = true;
         auto self = shared_from_this();
         const bool posted = frontend->workers_.Post([self] {
-            std::optional<std::vector<std::string>> taken;
+            std::optional<std::vector<PushChannel::Queued>> taken;
             try {
-                taken =
-                    self->frontend->context_.push.Take(*self->frontend->context_.db, self->token);
+                PushChannel& push = self->frontend->context_.push;
+                DatabasePool& db = *self->frontend->context_.db;
+                taken = self->ack ? push.Acknowledge(db, self->token, *self->ack)
+                                  : push.Take(db, self->token);
             } catch (const std::exception& e) {
                 LogLine(std::string("server error: ") + e.what());
-                taken = std::vector<std::string>{};
+                taken = std::vector<PushChannel::Queued>{};
             }
             self->exchange->Post(
                 [self, taken = std::move(taken)]() mutable { self->Taken(std::move(taken)); });
@@ -101,19 +105,13 @@ struct HttpFrontend::Poll : std::enable_shared_from_this<Poll> {
         if (!posted) Finish(200, "{\"messages\":[]}");
     }
 
-    void Taken(std::optional<std::vector<std::string>> taken) {
+    void Taken(std::optional<std::vector<PushChannel::Queued>> taken) {
+        fprintf(stderr, "DBG taken %d n=%d again=%d\n", (int)!!taken, taken ? (int)taken->size() : -1, (int)again);
         looking = false;
         if (done) return;
         if (!taken) return Finish(400, Dump({{"error", "unknown push token"}}));
-        if (!taken->empty() || expired || frontend->context_.push.shuttingDown()) {
-            std::string body = "{\"messages\":[";
-            for (std::size_t i = 0; i < taken->size(); ++i) {
-                if (i) body += ',';
-                body += (*taken)[i];
-            }
-            body += "]}";
-            return Finish(200, std::move(body));
-        }
+        if (!taken->empty() || expired || frontend->context_.push.shuttingDown())
+            return Finish(200, PushChannel::AnswerBody(*taken));
         if (again) {
             again = false;
             Look();
@@ -284,6 +282,14 @@ void HttpFrontend::StartPoll(const std::shared_ptr<HttpExchange>& exchange) {
         }
         seconds = std::min<std::int64_t>(*value, PushChannel::kMaxPollSeconds);
     }
+    std::optional<std::int64_t> ack;
+    if (req.HasParam("ack")) {
+        ack = req.ParamCount("ack") == 1 ? ParseInt(req.Param("ack")) : std::nullopt;
+        if (!ack || *ack < 0) {
+            JsonError(res, 400, "ack is not a message id");
+            return exchange->Respond(std::move(res));
+        }
+    }
     const std::string token = req.Param("token");
     if (!PushChannel::IsWellFormed(token)) {
         JsonError(res, 400, "unknown push token");
@@ -297,6 +303,7 @@ void HttpFrontend::StartPoll(const std::shared_ptr<HttpExchange>& exchange) {
     poll->frontend = this;
     poll->exchange = exchange;
     poll->token = token;
+    poll->ack = ack;
     poll->address = req.remoteAddress;
     std::weak_ptr<Poll> weak = poll;
     poll->waiter = context_.push.Wait(token, [weak] {

@@ -5,6 +5,7 @@
 #include "server/Envelope.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace quorvelle::server {
 namespace {
@@ -58,33 +59,76 @@ void PushChannel::Queue(WriteTransaction& tx, const std::string& token,
           "(SELECT id FROM push_messages WHERE token = ?1 ORDER BY id DESC LIMIT ?2)")
         .BindAll(token, static_cast<std::int64_t>(kMaxQueued))
         .Run();
+    fprintf(stderr, "DBG queue %s\n", token.c_str());
     tx.Notify(kChannel, token);
 }
 
-std::optional<std::vector<std::string>> PushChannel::Take(DatabasePool& pool,
-                                                          const std::string& token) {
+std::optional<std::vector<PushChannel::Queued>> PushChannel::Take(DatabasePool& pool,
+                                                                const std::string& token) {
     auto db = pool.Acquire();
     if (!IsRegistered(*db, token)) return std::nullopt;
     {
         auto st = db->Prepare("SELECT 1 FROM push_messages WHERE token = ?1 LIMIT 1");
         st.BindAll(token);
-        if (!st.Step()) return std::vector<std::string>{};
+        if (!st.Step()) return std::vector<Queued>{};
     }
-    std::vector<std::pair<std::int64_t, std::string>> taken;
+    std::vector<Queued> taken;
     pool.Write(db, [&](WriteTransaction& tx) {
         taken.clear();
         auto st = tx.db().Prepare("DELETE FROM push_messages WHERE token = ?1 RETURNING id, body");
         st.BindAll(token);
         while (st.Step())
-            taken.emplace_back(st.Int(0), st.Text(1));
+            taken.push_back({st.Int(0), st.Text(1)});
         tx.Commit();
     });
-    std::sort(taken.begin(), taken.end());
-    std::vector<std::string> out;
-    out.reserve(taken.size());
-    for (auto& [id, body] : taken)
-        out.push_back(std::move(body));
-    return out;
+    std::sort(taken.begin(), taken.end(),
+              [](const Queued& a, const Queued& b) { return a.id < b.id; });
+    return taken;
+}
+
+std::optional<std::vector<PushChannel::Queued>> PushChannel::Acknowledge(
+    DatabasePool& pool, const std::string& token, std::int64_t ack) {
+    auto db = pool.Acquire();
+    if (!IsRegistered(*db, token)) return std::nullopt;
+    bool acknowledged = false;
+    {
+        auto st = db->Prepare("SELECT 1 FROM push_messages WHERE token = ?1 AND id <= ?2 LIMIT 1");
+        st.BindAll(token, ack);
+        acknowledged = st.Step();
+    }
+    if (acknowledged) {
+        pool.Write(db, [&](WriteTransaction& tx) {
+            tx.db()
+                .Prepare("DELETE FROM push_messages WHERE token = ?1 AND id <= ?2")
+                .BindAll(token, ack)
+                .Run();
+            tx.Commit();
+        });
+    }
+    std::vector<Queued> kept;
+    auto st = db->Prepare("SELECT id, body FROM push_messages WHERE token = ?1 ORDER BY id");
+    st.BindAll(token);
+    while (st.Step())
+        kept.push_back({st.Int(0), st.Text(1)});
+    return kept;
+}
+
+std::string PushChannel::AnswerBody(const std::vector<Queued>& messages) {
+    std::string body = "{\"messages\":[";
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        if (i) body += ',';
+        // Each stored text is a JSON object: its id goes in front of its members.
+        const std::string& m = messages[i].body;
+        body += "{\"id\":" + std::to_string(messages[i].id);
+        if (m.size() > 2 && m.front() == '{') {
+            body += ',';
+            body.append(m, 1, std::string::npos);
+        } else {
+            body += '}';
+        }
+    }
+    body += "]}";
+    return body;
 }
 
 std::uint64_t PushChannel::Wait(const std::string& token, std::function<void()> wake) {
@@ -111,6 +155,7 @@ void PushChannel::StopWaiting(std::uint64_t id) {
 
 void PushChannel::Wake(const std::string& token) {
     std::lock_guard lock(mutex_);
+    fprintf(stderr, "DBG wake %s waiters=%d\n", token.c_str(), (int)byToken_.count(token));
     if (token.empty()) {
         // Events may have been missed: every poll looks again.
         for (auto& [id, waiter] : waiters_)

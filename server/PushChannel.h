@@ -2,8 +2,10 @@
 // Every notification created for a user whose stored android_token is a registered token is
 // queued here, in the same transaction. Registrations and queued messages live in the store, so
 // a device may poll any of several server processes: each message is handed out once, by
-// whichever poll takes it first. Waiting polls are woken through the store's events (in every
-// process) and hold no thread while they wait. Thread-safe.
+// whichever poll takes it first. A device that acknowledges what it got (a poll with `ack`, the
+// newest id it has) keeps its messages until it does, so an answer lost on the way is sent again.
+// Waiting polls are woken through the store's events (in every process) and hold no thread while
+// they wait. Thread-safe.
 #pragma once
 
 #include "server/DatabasePool.h"
@@ -40,9 +42,21 @@ class PushChannel {
     void Queue(WriteTransaction& tx, const std::string& token, const nlohmann::json& message,
                std::int64_t now);
 
-    // Takes every queued message of `token`, oldest first, as JSON texts; nullopt for a token
-    // that was never registered.
-    std::optional<std::vector<std::string>> Take(DatabasePool& pool, const std::string& token);
+    // A queued message: its id and its JSON text.
+    struct Queued {
+        std::int64_t id = 0;
+        std::string body;
+    };
+
+    // Takes every queued message of `token`, oldest first; nullopt for a token that was never
+    // registered.
+    std::optional<std::vector<Queued>> Take(DatabasePool& pool, const std::string& token);
+    // Drops the messages of `token` up to id `ack` (the device has them) and returns the others,
+    // oldest first, keeping them until a later acknowledgement; nullopt for an unknown token.
+    std::optional<std::vector<Queued>> Acknowledge(DatabasePool& pool, const std::string& token,
+                                                   std::int64_t ack);
+    // The answer of a poll: {"messages":[...]}, each message with its "id".
+    static std::string AnswerBody(const std::vector<Queued>& messages);
 
     // Calls `wake` (on some thread) whenever a message may have arrived for `token`, and at
     // shutdown, until StopWaiting(). Returns 0 when shutting down (then `wake` is never called).

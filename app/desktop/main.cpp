@@ -17,8 +17,10 @@
 #include "app/AppOptions.h"
 #include "app/Application.h"
 #include "app/desktop/DesktopAutoplay.h"
+#include "app/desktop/ShowReminder.h"
 #include "platform/FramePacer.h"
 #include "platform/Log.h"
+#include "platform/desktop/FreedesktopNotifications.h"
 #include "platform/desktop/FfmpegVideoPlayer.h"
 #include "platform/desktop/SdlAudio.h"
 #include "platform/desktop/SdlClipboardShare.h"
@@ -66,6 +68,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     qv::SetVerbose(options.verbose);  // before the audio device opens and talks
+    if (options.reminder > 0)  // a reminder timer fired while the game is closed
+        return ShowReminder(options.dataDir.empty() ? DefaultDataDir() : options.dataDir,
+                            options.reminder);
     if (!HaveDisplay()) {
         std::cerr << "quorvelle: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
                      "the game needs a desktop session. For a headless run use quorvelle-sim.\n";
@@ -105,9 +110,12 @@ int main(int argc, char** argv) {
     qv::SdlAudio audio(content / "sounds");
     qv::SdlVideoSound videoSound;  // on the mixer SdlAudio opened
     qv::FfmpegVideoPlayerFactory video(&videoSound);
+    // Desktop notifications; a click on one brings the window forward.
+    qv::FreedesktopNotifications tray;
+    tray.SetActivated([&window] { window.Raise(); });
     qv::sdl::SdlClipboardShare share;  // used from the first frame on, after the window opened
-    Application app(options,
-                    {&audio, &fonts, nullptr, nullptr, /*headless=*/false, &share, &video});
+    Application app(options, {&audio, &fonts, nullptr, nullptr, /*headless=*/false, &share,
+                              &video, &tray});
     if (!app.Start(&error)) {
         std::cerr << "quorvelle: " << error << "\n";
         return 1;

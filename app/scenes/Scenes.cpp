@@ -10,6 +10,8 @@
 #include "backend/RESTApiService.h"
 #include "challenges/ChallengeModeBackButtonHandler.h"
 #include "challenges/ChallengePuzzleLibrary.h"
+#include "challenges/LocalNotificationController.h"
+#include "challenges/PushNotificationController.h"
 #include "coins/AdTimer.h"
 #include "coins/InAppManager.h"
 #include "coins/PurchaseController.h"
@@ -44,5 +46,8 @@ void CreatePersistentObjects(qv::Node& persistentRoot) {
     persistentRoot.Add("ChallengePuzzleLibrary").AddComponent<ChallengePuzzleLibrary>();
     persistentRoot.Add("ChallengeModeBackButtonHandler")
         .AddComponent<ChallengeModeBackButtonHandler>();
+    // Push messages open the challenge views; the two local reminders.
+    persistentRoot.Add("PushNotificationController").AddComponent<PushNotificationController>();
+    persistentRoot.Add("LocalNotificationController").AddComponent<LocalNotificationController>();
     // The theme manager joins them when the first themed scene starts (ThemeController::Start).
 }

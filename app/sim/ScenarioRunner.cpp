@@ -27,6 +27,18 @@
 //   expect-file PATH               a file PATH (relative to the data folder) exists
 //   remove-data-folder             the data folder is deleted while the game runs (as a player
 //                                  might, from a file manager)
+//   push                           what the push SDK handed the game (its token, every message
+//                                  with its data and whether it was opened from the tray), as one
+//                                  JSON line
+//   push message [KEY VALUE ...]   a push message with that data arrives while the app runs
+//   push tray [KEY VALUE ...]      the player opens a push message with that data from the tray
+//   notification                   the tray's notifications (numbered from 1) and the scheduled
+//                                  reminders, as one JSON line
+//   notification tap N             the player clicks tray notification N
+//   notification fire ID           scheduled reminder ID falls due (it shows in the tray)
+//   notification expect ID FIRST EVERY   reminder ID is scheduled, first after FIRST ms, then
+//                                  every EVERY ms
+//   notification expect-none       no reminder is scheduled
 //   quit                           the application quits
 #include "app/sim/ScenarioRunner.h"
 
@@ -45,6 +57,7 @@
 #include "platform/Http.h"
 #include "platform/Preferences.h"
 #include "platform/headless/HeadlessServices.h"
+#include "platform/headless/RecordingNotifications.h"
 #include "platform/headless/SwitchableHttpClient.h"
 #include "session/GameManager.h"
 #include "ui/ScreenManager.h"
@@ -136,10 +149,12 @@ bool ScenarioRunner::Idle(double maxRealSeconds) {
         std::chrono::steady_clock::now() + std::chrono::duration<double>(maxRealSeconds);
     qv::Engine& engine = app_.engine();
     Frames(1);
-    while (!quit_ && (app_.http().InFlight() > 0 || engine.scenes().loading())) {
+    // The push channel's long poll is always there: nothing waits for it.
+    auto awaited = [&] { return app_.http().InFlight() > app_.BackgroundRequests(); };
+    while (!quit_ && (awaited() || engine.scenes().loading())) {
         if (std::chrono::steady_clock::now() > deadline) break;
         // Wait for the server in real time instead of spinning frames of virtual time.
-        if (app_.http().InFlight() > 0) app_.http().Wait(0.05);
+        if (awaited()) app_.http().Wait(0.05);
         Frames(1);
     }
     return true;
@@ -305,6 +320,90 @@ bool ScenarioRunner::AdNetwork(const std::vector<std::string>& settings) {
     // Adverts handed out under the old settings give way to new ones.
     app_.WithdrawAdverts();
     return true;
+}
+
+bool ScenarioRunner::Push(const std::vector<std::string>& args) {
+    qv::RecordingPushMessaging* push = app_.pushRecorder();
+    if (!push) return Fail("push: this run has the system's push messages");
+    if (args.empty()) {
+        nlohmann::json messages = nlohmann::json::array();
+        for (const qv::PushMessage& m : push->messages())
+            messages.push_back({{"data", m.data},
+                                {"opened", m.notificationOpened},
+                                {"title", m.title},
+                                {"body", m.body}});
+        nlohmann::json j{{"token", push->tokens().empty() ? "" : push->tokens().back()},
+                         {"tokens", push->tokens().size()},
+                         {"messages", messages}};
+        out_ << j.dump() << std::endl;
+        return true;
+    }
+    if ((args[0] != "message" && args[0] != "tray") || args.size() % 2 != 1)
+        return Fail("push: expected message|tray followed by KEY VALUE pairs");
+    qv::PushMessage m;
+    m.notificationOpened = args[0] == "tray";
+    for (size_t i = 1; i + 1 < args.size(); i += 2)
+        m.data[args[i]] = args[i + 1];
+    m.rawData = nlohmann::json(m.data).dump();
+    push->InjectMessage(m);
+    Frames(1);
+    return true;
+}
+
+bool ScenarioRunner::Notification(const std::vector<std::string>& args) {
+    qv::RecordingNotificationTray* tray = app_.trayRecorder();
+    qv::RecordingLocalNotifications* reminders = app_.reminderRecorder();
+    if (!tray || !reminders) return Fail("notification: this run has the system's notifications");
+    if (args.empty()) {
+        nlohmann::json shown = nlohmann::json::array();
+        for (const auto& s : tray->shown())
+            shown.push_back({{"number", s.number},
+                             {"title", s.notification.title},
+                             {"body", s.notification.body},
+                             {"tapped", s.tapped}});
+        nlohmann::json scheduled = nlohmann::json::array();
+        for (const qv::RepeatingNotification& n : reminders->scheduled())
+            scheduled.push_back({{"id", n.id},
+                                 {"delay_ms", n.delayMs},
+                                 {"interval_ms", n.intervalMs},
+                                 {"title", n.title},
+                                 {"message", n.message}});
+        out_ << nlohmann::json{{"shown", shown},
+                               {"scheduled", scheduled},
+                               {"clears", reminders->clears()}}
+                    .dump()
+             << std::endl;
+        return true;
+    }
+    double a = 0, b = 0, c = 0;
+    const std::string& what = args[0];
+    if ((what == "tap" || what == "fire") && args.size() == 2 && ParseNumber(args[1], &a)) {
+        const int n = static_cast<int>(a);
+        if (what == "tap" ? !tray->Tap(n) : !reminders->Fire(n))
+            return Fail("notification " + what + ": there is no " +
+                        (what == "tap" ? "untapped notification " : "scheduled reminder ") +
+                        args[1]);
+        Frames(1);
+        return true;
+    }
+    if (what == "expect" && args.size() == 4 && ParseNumber(args[1], &a) &&
+        ParseNumber(args[2], &b) && ParseNumber(args[3], &c)) {
+        const qv::RepeatingNotification* n = reminders->Find(static_cast<int>(a));
+        if (!n) return Fail("notification expect: reminder " + args[1] + " is not scheduled");
+        if (n->delayMs != static_cast<std::int64_t>(b) ||
+            n->intervalMs != static_cast<std::int64_t>(c))
+            return Fail("notification expect: reminder " + args[1] + " is scheduled after " +
+                        std::to_string(n->delayMs) + " ms, every " +
+                        std::to_string(n->intervalMs) + " ms");
+        return true;
+    }
+    if (what == "expect-none" && args.size() == 1) {
+        if (!reminders->scheduled().empty())
+            return Fail("notification expect-none: reminder " +
+                        std::to_string(reminders->scheduled().front().id) + " is scheduled");
+        return true;
+    }
+    return Fail("notification: expected tap N, fire ID, expect ID FIRST EVERY or expect-none");
 }
 
 bool ScenarioRunner::Screenshot(const std::filesystem::path& file) {
@@ -510,6 +609,8 @@ bool ScenarioRunner::Execute(std::string_view rawLine) {
     }
     if (cmd == "screenshot") return needs(1) && Screenshot(RestOf(line, 1));
     if (cmd == "ad-network") return AdNetwork({w.begin() + 1, w.end()});
+    if (cmd == "push") return Push({w.begin() + 1, w.end()});
+    if (cmd == "notification") return Notification({w.begin() + 1, w.end()});
     if (cmd == "quit") {
         engine.Quit();
         quit_ = true;

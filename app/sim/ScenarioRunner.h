@@ -44,6 +44,8 @@ class ScenarioRunner {
     bool Draw(const std::vector<std::string>& slots);
     bool Pointer(std::string_view action, float x, float y);
     bool AdNetwork(const std::vector<std::string>& settings);
+    bool Push(const std::vector<std::string>& args);
+    bool Notification(const std::vector<std::string>& args);
 
     Application& app_;
     std::ostream& out_;

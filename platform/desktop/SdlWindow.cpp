@@ -268,6 +268,12 @@ void SdlWindow::Present(const sdl::DirtyRegion& drawn) {
     SDL_UpdateWindowSurfaceRects(window_.get(), rects.data(), static_cast<int>(rects.size()));
 }
 
+void SdlWindow::Raise() {
+    if (!window_) return;
+    if (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_.get());
+    SDL_RaiseWindow(window_.get());
+}
+
 bool SdlWindow::SaveScreenshot(const std::filesystem::path& file, std::string* error) const {
     sdl::SurfacePtr shot;
     SDL_Surface* source = frame_ ? frame_.get() : windowSurface_;

@@ -70,6 +70,8 @@ class SdlWindow {
     sdl::DrawTarget& target() { return *target_; }
     // Shows the frame: with our rasteriser, only the areas in `drawn` are sent to the screen.
     void Present(const sdl::DirtyRegion& drawn);
+    // Brings the window to the front (restored if minimised), as a clicked notification does.
+    void Raise();
     // Writes the frame drawn so far (before Present) as a PNG.
     bool SaveScreenshot(const std::filesystem::path& file, std::string* error) const;
 

@@ -7,9 +7,10 @@ command through a pipe, for tests where two (or more) real clients play against 
         asha.do("tap OnClick:7")
         print(server.detail(asha)["totalCoin"])
 
-Each client is a fresh installation (its own data folder, removed at the end). A command that
-fails ends the client with a one-line reason; Client raises ClientError with it and the last lines
-the client wrote. The server runs on a free loopback port with a temporary data folder and a
+Each client is a fresh installation (its own data folder, removed at the end); restart() quits it
+and starts it again on the same folder, as a player who closes the game and comes back. A command
+that fails ends the client with a one-line reason; Client raises ClientError with it and the last
+lines the client wrote. The server runs on a free loopback port with a temporary data folder and a
 development clock (--dev-clock) that Server.advance() moves forward.
 """
 import json
@@ -129,14 +130,19 @@ class Client:
     def __init__(self, binary, server, name, seed=7):
         self.name = name
         self.server = server
+        self.binary = binary
+        self.seed = seed
         self.data = tempfile.mkdtemp(prefix="qv-%s-" % name)
         self.err_path = os.path.join(self.data, "stderr.log")
-        self.err = open(self.err_path, "w+")
-        self.process = subprocess.Popen(
-            [binary, "--server", server.url, "--data-dir", os.path.join(self.data, "game"),
-             "--seed", str(seed)],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.err, text=True, bufsize=1)
         self.history = []
+        self._start()
+
+    def _start(self):
+        self.err = open(self.err_path, "a+")
+        self.process = subprocess.Popen(
+            [self.binary, "--server", self.server.url, "--data-dir",
+             os.path.join(self.data, "game"), "--seed", str(self.seed)],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.err, text=True, bufsize=1)
 
     # --- commands
 
@@ -265,7 +271,19 @@ class Client:
         grid = level.find("grid")
         return int(grid.get("size")), tokens(grid.text), tokens(level.find("letters").text)
 
+    def restart(self, between=None):
+        """Quits the game and starts it again on the same data folder; `between` runs while it
+        is closed."""
+        self._stop()
+        if between is not None:
+            between()
+        self._start()
+
     def quit(self):
+        self._stop()
+        shutil.rmtree(self.data, ignore_errors=True)
+
+    def _stop(self):
         if self.process.poll() is None:
             try:
                 self.process.stdin.write("quit\n")
@@ -278,7 +296,6 @@ class Client:
                 self.process.kill()
                 self.process.wait()
         self.err.close()
-        shutil.rmtree(self.data, ignore_errors=True)
 
 
 def _contains(tree, name):

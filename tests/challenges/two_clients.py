@@ -6,9 +6,12 @@ Each case is one ctest case:
     two_clients.py QUORVELLE_SIM QUORVELLE_SERVER CASE
 
 Balances and challenge counters are read from the server. Asha and Bilal each start with 1000
-coins and take the day's bonus of 250 on their first home screen.
+coins and take the day's bonus of 250 on their first home screen. Each player hears of the
+other's moves from the server's push channel: the banner drops in with no action of the player's
+own.
 """
 import sys
+import time
 
 from harness import Client, Server
 
@@ -78,10 +81,21 @@ def send_challenge(p, wager, topic=5, pace=3):
 
 
 def show_banner(player, expect_text=None):
-    # (A push message opens the banner; here the test does, then waits for it in real time.)
-    player.do("screen InGameNotification", "await backGroundImage 5")
+    """Waits, in real time, for the banner a push message opens, and returns how long it took.
+    The player does nothing meanwhile; the push usually lands within a second, and the wait is
+    generous so that a loaded machine does not fail the test."""
+    started = time.monotonic()
+    player.do("await backGroundImage 10")
+    waited = time.monotonic() - started
     if expect_text is not None:
         player.do("expect-text " + expect_text)
+    return waited
+
+
+def pushes(player, kind=None):
+    """The push messages that reached the player's game, optionally only those of one type."""
+    messages = player.json("push")["messages"]
+    return [m for m in messages if kind is None or m["data"].get("notification_type") == str(kind)]
 
 
 def accept_from_banner(p, challenge_time):
@@ -98,7 +112,11 @@ def accept_from_banner(p, challenge_time):
 def case_win(p):
     asha, bilal = p.asha, p.bilal
     challenge, time, sent = send_challenge(p, 500)
-    # Bilal sees the invitation in his inbox, on his friends panel and on the banner.
+    # Bilal sees the invitation on the banner the push opens, in his inbox and on his friends
+    # panel.
+    show_banner(bilal, "headerField Asha invited you to the challenge")
+    bilal.do("expect-text wagerCoins wager :500", "tap InGameNotification/OnCloseClick",
+             "expect-inactive InGameNotification/backGroundImage")
     bilal.do("tap OnClick:4", "idle", "expect-active notificationPanel",
              "expect-text notificationPanel/headerField Asha invited you to the challenge",
              "expect-text notificationPanel/wagerCoins 500",
@@ -109,8 +127,7 @@ def case_win(p):
     bilal.do("idle", "expect-active StackNotification:%d" % challenge,
              "expect-text StackNotification:%d/coins wager :500" % challenge,
              "tap OnBackBtnCLick")
-    show_banner(bilal, "headerField Asha invited you to the challenge")
-    bilal.do("expect-text wagerCoins wager :500")
+    bilal.do("screen InGameNotification", "await backGroundImage 5")  # Home shows it again
     state = accept_from_banner(p, time)
     expect("the same puzzle", (state["challengePuzzleNumber"], state["currentTopicIndex"]),
            (sent["challengePuzzleNumber"], sent["currentTopicIndex"]))
@@ -305,6 +322,69 @@ def case_stale_id(p):
     expect("the level's reward", p.coins(bilal), START + 250)
 
 
+def case_push(p):
+    asha, bilal = p.asha, p.bilal
+    challenge, _, _ = send_challenge(p, 100)
+    # Bilal, idle on Home, is told at once: the push opens the banner.
+    waited = show_banner(bilal, "headerField Asha invited you to the challenge")
+    print("Bilal's banner after %.2f s" % waited)
+    told = pushes(bilal)
+    expect("one message for Bilal", len(told), 1)
+    expect("an invitation, not from the tray",
+           (told[0]["data"]["notification_type"], told[0]["data"]["challenge_id"],
+            told[0]["opened"]), ("1", str(challenge), False))
+    expect("the message's texts", (told[0]["title"], told[0]["body"]),
+           ("Quorvelle", "Asha invited you to the challenge"))
+    bilal.do("tap Reject", "idle", "expect-inactive InGameNotification/backGroundImage")
+    # Asha, idle on Home, hears of the refusal the same way.
+    waited = show_banner(asha, "results Bilal has declined your challenge. Challenge another "
+                               "friend now!")
+    print("Asha's banner after %.2f s" % waited)
+    expect("one refusal for Asha", len(pushes(asha, 3)), 1)
+    asha.do("tap backGroundImage", "expect-inactive InGameNotification/backGroundImage")
+
+    # Bilal is offline when the next invitation is created: his poll's answer is cut on the way.
+    bilal.do("network off", "wait 0.5")
+    second, _, _ = send_challenge(p, 100)
+    bilal.do("wait 1")
+    expect("nothing reaches Bilal offline", bilal.active("backGroundImage"), False)
+    bilal.do("network on")
+    show_banner(bilal, "headerField Asha invited you to the challenge")
+    invitations = [m["data"]["challenge_id"] for m in pushes(bilal, 1)]
+    expect("the second invitation reached him once", invitations, [str(challenge), str(second)])
+    bilal.do("wait 3", "idle")
+    expect("and only once", len(pushes(bilal)), 2)
+
+
+def case_push_offline(p):
+    asha, bilal = p.asha, p.bilal
+    # Bilal's game is closed while Asha challenges him.
+    sent = {}
+    bilal.restart(between=lambda: sent.update(challenge=send_challenge(p, 100)[0]))
+    challenge = sent["challenge"]
+    # At the next start the message that waited is in the tray; he clicks it on the splash,
+    # before there is any session.
+    bilal.do("wait 0.5", "idle")
+    tray = bilal.json("notification")["shown"]
+    expect("one tray notification", [(n["title"], n["body"]) for n in tray],
+           [("Quorvelle", "Asha invited you to the challenge")])
+    bilal.do("notification tap 1", "expect-inactive notificationPanel")
+    # The inbox waits for the session: the stored login resumes, and on Home it opens.
+    bilal.do("wait 2.5", "idle", "wait 0.5", "idle", "expect-active HomePanel",
+             "await notificationPanel 5", "idle",
+             "expect-active NotificationItemHandler:%d" % challenge,
+             "expect-text notificationPanel/headerField Asha invited you to the challenge",
+             "expect-inactive HandleAuth")
+    expect("still signed in", bilal.pref("isFacebookLoggedIn"), 1)
+    opened = pushes(bilal)
+    expect("the message reached the game from the tray", [m["opened"] for m in opened], [True])
+    # It was delivered once: the next start has nothing in the tray.
+    bilal.restart()
+    bilal.do("wait 0.5", "idle", "wait 1", "idle")
+    expect("nothing again", bilal.json("notification")["shown"], [])
+    expect("no message again", pushes(bilal), [])
+
+
 CASES = {
     "win": case_win,
     "decline": case_decline,
@@ -313,6 +393,8 @@ CASES = {
     "equal": case_equal,
     "random": case_random,
     "stale_id": case_stale_id,
+    "push": case_push,
+    "push_offline": case_push_offline,
 }
 
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "accounts/UserSession.h"
 #include "session/GameManager.h"
 
 namespace qvtest {
@@ -14,6 +15,7 @@ TestEngine::TestEngine(qv::HttpClient* http, std::uint64_t seed, qv::PlatformExt
                        std::filesystem::path dataDir)
     : http_(http) {
     GameManager::ResetForTesting();
+    UserSession::ForgetPushTokenSent();
     qv::PlatformServices services;
     services.preferences = &prefs;
     services.http = http;
