@@ -300,7 +300,11 @@ void Application::WithdrawAdverts() {
 }
 
 double Application::SecondsUntilNextFrame() const {
-    return std::min(engine_->SecondsUntilNextFrame(), prefs_->SecondsUntilFlush());
+    double wait = std::min(engine_->SecondsUntilNextFrame(), prefs_->SecondsUntilFlush());
+    // The outside services: a click in the tray, a reminder falling due, a push retry.
+    wait = std::min(wait, tray_->SecondsUntilPoll());
+    if (reminders_) wait = std::min(wait, reminders_->SecondsUntilDue());
+    return std::min(wait, push_->SecondsUntilUpdate());
 }
 
 bool Application::quitRequested() const {

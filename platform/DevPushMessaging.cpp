@@ -7,6 +7,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -164,6 +165,14 @@ void DevPushMessaging::Update(double now) {
         else if (what == Request::Drain || what == Request::LongPoll)
             Poll(what == Request::Drain);
     }
+}
+
+double DevPushMessaging::SecondsUntilUpdate() const {
+    if ((tokenToHand_ && subscribers_.HasTokenHandlers()) ||
+        (!waiting_.empty() && subscribers_.HasMessageHandlers()) || !fixesDone_.empty())
+        return 0;
+    if (retryAt_) return std::max(0.0, *retryAt_ - now_);
+    return std::numeric_limits<double>::infinity();
 }
 
 // ------------------------------------------------------------------------- the channel

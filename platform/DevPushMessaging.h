@@ -74,6 +74,8 @@ class DevPushMessaging final : public PushMessaging {
     bool longPollInFlight() const { return inFlight_ == Request::LongPoll; }
     // Seconds until the next retry, or a negative number when none is waiting.
     double retryIn() const { return retryAt_ ? *retryAt_ - now_ : -1; }
+    // How soon Update has work (a retry, events waiting for a subscriber); infinity for none.
+    double SecondsUntilUpdate() const;
 
     // The message object of a poll's answer as a push message, or nothing when it is not one
     // (the data map keeps string values; numbers and true/false become their text).

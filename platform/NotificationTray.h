@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace qv {
@@ -28,6 +29,9 @@ class NotificationTray {
 
     // Delivers clicks and answers; called once per frame by the app wiring.
     virtual void Poll() {}
+    // How soon an idle loop should call Poll again (a click may come meanwhile); infinity when
+    // nothing of ours is shown or on its way.
+    virtual double SecondsUntilPoll() const { return std::numeric_limits<double>::infinity(); }
 };
 
 }  // namespace qv

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/Log.h"
@@ -141,6 +142,14 @@ void ReminderScheduler::SendRepeatingNotification(const RepeatingNotification& n
 void ReminderScheduler::Update() {
     if (timers_) timers_->Poll();
     ShowDue(/*atStart=*/false);
+}
+
+double ReminderScheduler::SecondsUntilDue() const {
+    double soonest = std::numeric_limits<double>::infinity();
+    const std::int64_t t = now_();
+    for (const Entry& e : entries_)
+        if (!e.handedOver) soonest = std::min(soonest, std::max<double>(0, (e.dueMs - t) / 1000.0));
+    return soonest;
 }
 
 void ReminderScheduler::ShowDue(bool atStart) {

@@ -62,6 +62,8 @@ class ReminderScheduler final : public LocalNotifications {
 
     // Shows the reminders that are due; once per frame.
     void Update();
+    // Seconds until the next reminder falls due (infinity when none is kept by the game).
+    double SecondsUntilDue() const;
     // At quit: hands every reminder to the service manager, when there is one.
     void HandOver();
 

@@ -80,7 +80,6 @@ struct HttpFrontend::Poll : std::enable_shared_from_this<Poll> {
     bool done = false;
 
     void Look() {
-        fprintf(stderr, "DBG look done=%d looking=%d\n", (int)done, (int)looking);
         if (done) return;
         if (looking) {
             again = true;
@@ -106,7 +105,6 @@ struct HttpFrontend::Poll : std::enable_shared_from_this<Poll> {
     }
 
     void Taken(std::optional<std::vector<PushChannel::Queued>> taken) {
-        fprintf(stderr, "DBG taken %d n=%d again=%d\n", (int)!!taken, taken ? (int)taken->size() : -1, (int)again);
         looking = false;
         if (done) return;
         if (!taken) return Finish(400, Dump({{"error", "unknown push token"}}));

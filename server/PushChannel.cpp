@@ -5,12 +5,22 @@
 #include "server/Envelope.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace quorvelle::server {
 namespace {
 
 constexpr const char* kChannel = "push";
+
+// Messages handed out lose their token and are dropped, except the newest row of the table:
+// SQLite gives a new row the id after the highest one left, and a device's acknowledgement
+// must never cover a message queued after it (PostgreSQL's identity never goes back anyway).
+void DropHandedOut(WriteTransaction& tx) {
+    tx.db()
+        .Prepare(
+            "DELETE FROM push_messages WHERE token = '' AND "
+            "id < (SELECT MAX(id) FROM push_messages)")
+        .Run();
+}
 
 }  // namespace
 
@@ -59,7 +69,6 @@ void PushChannel::Queue(WriteTransaction& tx, const std::string& token,
           "(SELECT id FROM push_messages WHERE token = ?1 ORDER BY id DESC LIMIT ?2)")
         .BindAll(token, static_cast<std::int64_t>(kMaxQueued))
         .Run();
-    fprintf(stderr, "DBG queue %s\n", token.c_str());
     tx.Notify(kChannel, token);
 }
 
@@ -75,10 +84,12 @@ std::optional<std::vector<PushChannel::Queued>> PushChannel::Take(DatabasePool& 
     std::vector<Queued> taken;
     pool.Write(db, [&](WriteTransaction& tx) {
         taken.clear();
-        auto st = tx.db().Prepare("DELETE FROM push_messages WHERE token = ?1 RETURNING id, body");
+        auto st = tx.db().Prepare(
+            "UPDATE push_messages SET token = '' WHERE token = ?1 RETURNING id, body");
         st.BindAll(token);
         while (st.Step())
             taken.push_back({st.Int(0), st.Text(1)});
+        DropHandedOut(tx);
         tx.Commit();
     });
     std::sort(taken.begin(), taken.end(),
@@ -99,9 +110,10 @@ std::optional<std::vector<PushChannel::Queued>> PushChannel::Acknowledge(
     if (acknowledged) {
         pool.Write(db, [&](WriteTransaction& tx) {
             tx.db()
-                .Prepare("DELETE FROM push_messages WHERE token = ?1 AND id <= ?2")
+                .Prepare("UPDATE push_messages SET token = '' WHERE token = ?1 AND id <= ?2")
                 .BindAll(token, ack)
                 .Run();
+            DropHandedOut(tx);
             tx.Commit();
         });
     }
@@ -155,7 +167,6 @@ void PushChannel::StopWaiting(std::uint64_t id) {
 
 void PushChannel::Wake(const std::string& token) {
     std::lock_guard lock(mutex_);
-    fprintf(stderr, "DBG wake %s waiters=%d\n", token.c_str(), (int)byToken_.count(token));
     if (token.empty()) {
         // Events may have been missed: every poll looks again.
         for (auto& [id, waiter] : waiters_)

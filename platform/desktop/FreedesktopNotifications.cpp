@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "platform/Log.h"
 
@@ -17,6 +18,7 @@ constexpr const char* kPath = "/org/freedesktop/Notifications";
 constexpr const char* kInterface = "org.freedesktop.Notifications";
 constexpr std::uint64_t kCallTimeoutUsec = 5'000'000;
 constexpr size_t kMaxBodyBytes = 1000;  // a tray shows a few lines
+constexpr double kPollSeconds = 0.25;   // a click is answered within this while the game idles
 
 std::string ErrorText(int r) {
     return std::strerror(r < 0 ? -r : r);
@@ -268,6 +270,12 @@ void FreedesktopNotifications::Poll() {
         if (c->slot) sd_bus_slot_unref(c->slot);
         return true;
     });
+}
+
+double FreedesktopNotifications::SecondsUntilPoll() const {
+    if (!bus_ || (calls_.empty() && beforeReady_.empty() && shown_.empty()))
+        return std::numeric_limits<double>::infinity();
+    return kPollSeconds;
 }
 
 bool FreedesktopNotifications::Flush(double seconds) {

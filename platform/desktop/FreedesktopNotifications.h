@@ -37,6 +37,8 @@ class FreedesktopNotifications final : public NotificationTray {
 
     void Show(const TrayNotification& notification, Tapped tapped, Failed failed) override;
     void Poll() override;
+    // The bus is read a few times a second while a notification of ours may still be clicked.
+    double SecondsUntilPoll() const override;
 
     // Runs after every tray tap (the desktop raises its window).
     void SetActivated(std::function<void()> activated) { activated_ = std::move(activated); }

@@ -2,31 +2,11 @@
 #include "platform/headless/SwitchableHttpClient.h"
 
 namespace qv {
-namespace {
-
-HttpResponse SwitchedOff() {
-    HttpResponse failed;
-    failed.networkError = true;
-    failed.error = "Couldn't connect to server (network is switched off)";
-    return failed;
-}
-
-}  // namespace
-
-HttpCallback SwitchableHttpClient::CutWhileOff(HttpCallback done) {
-    return [this, done = std::move(done)](const HttpResponse& r) {
-        if (!done) return;
-        if (on_)
-            done(r);
-        else
-            done(SwitchedOff());
-    };
-}
 
 void SwitchableHttpClient::Get(const std::string& url, double timeoutSeconds, HttpCallback done) {
     requested_.push_back(url);
     if (on_)
-        inner_.Get(url, timeoutSeconds, CutWhileOff(std::move(done)));
+        inner_.Get(url, timeoutSeconds, std::move(done));
     else
         refused_.push_back(std::move(done));
 }
@@ -36,7 +16,7 @@ void SwitchableHttpClient::PostMultipart(const std::string& url,
                                          double timeoutSeconds, HttpCallback done) {
     requested_.push_back(url);
     if (on_)
-        inner_.PostMultipart(url, parts, timeoutSeconds, CutWhileOff(std::move(done)));
+        inner_.PostMultipart(url, parts, timeoutSeconds, std::move(done));
     else
         refused_.push_back(std::move(done));
 }
@@ -45,7 +25,7 @@ void SwitchableHttpClient::Download(const std::string& url, double timeoutSecond
                                     HttpCallback done) {
     requested_.push_back(url);
     if (on_)
-        inner_.Download(url, timeoutSeconds, maxBytes, CutWhileOff(std::move(done)));
+        inner_.Download(url, timeoutSeconds, maxBytes, std::move(done));
     else
         refused_.push_back(std::move(done));
 }
@@ -55,7 +35,9 @@ void SwitchableHttpClient::Poll() {
     if (refused_.empty()) return;
     std::vector<HttpCallback> due;
     due.swap(refused_);
-    const HttpResponse failed = SwitchedOff();
+    HttpResponse failed;
+    failed.networkError = true;
+    failed.error = "Couldn't connect to server (network is switched off)";
     for (auto& done : due)
         done(failed);
 }

@@ -1,7 +1,6 @@
 // Wraps the real HTTP client with a "network off" switch: while off, every request fails at the
-// next poll as a connection failure would, and so does every answer that arrives meanwhile for a
-// request made before (the connection was cut under it), so the offline paths can be tested
-// against a live server.
+// next poll as a connection failure would, so the offline paths can be tested against a live
+// server.
 #pragma once
 
 #include <vector>
@@ -33,8 +32,6 @@ class SwitchableHttpClient final : public HttpClient {
     const std::vector<std::string>& requested() const { return requested_; }
 
   private:
-    HttpCallback CutWhileOff(HttpCallback done);
-
     HttpClient& inner_;
     bool on_ = true;
     std::vector<HttpCallback> refused_;

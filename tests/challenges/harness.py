@@ -184,7 +184,7 @@ class Client:
             lines = [l for l in f.read().splitlines() if not l.startswith("REST")]
         recent = "; ".join(self.history[-6:])
         raise ClientError("%s failed at %r (after: %s):\n  %s" %
-                          (self.name, command, recent, "\n  ".join(lines[-6:])))
+                          (self.name, command, recent, "\n  ".join(lines[-int(os.environ.get("QV_ERR_LINES", "6")):])))
 
     # --- what a test often needs
 

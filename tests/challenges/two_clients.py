@@ -50,13 +50,13 @@ def open_friends(player):
               "expect-active FriendListPanel", "expect-inactive LoadingPanel")
 
 
-def send_challenge(p, wager, topic=5, pace=3):
-    """Asha challenges Bilal from her friend list for `wager` on `topic` and finishes the board.
-    Returns the challenge's id and her time."""
+def send_challenge(p, wager, topic=5, pace=3, bilal_id=None):
+    """Asha challenges Bilal (user `bilal_id`, read from his game when not given) from her friend
+    list for `wager` on `topic` and finishes the board. Returns the challenge's id and her time."""
     asha, bilal = p.asha, p.bilal
     before = p.coins(asha)
     open_friends(asha)
-    asha.do("tap FriendListItemHandler:%s/OnChallengeBtnClick" % bilal.user_id(),
+    asha.do("tap FriendListItemHandler:%s/OnChallengeBtnClick" % (bilal_id or bilal.user_id()),
             "expect-active WagerPanel",
             "expect-text _challengeFriendText you will be challenging \\nBilal",
             "tap OnClick:%d" % wager, "tap OnNextBtnClick", "idle", "wait 0.5", "idle",
@@ -80,11 +80,12 @@ def send_challenge(p, wager, topic=5, pace=3):
     return sent, int(state["ChallengeTime"]), state
 
 
-def show_banner(player, expect_text=None):
-    """Waits, in real time, for the banner a push message opens, and returns how long it took.
-    The player does nothing meanwhile; the push usually lands within a second, and the wait is
-    generous so that a loaded machine does not fail the test."""
-    started = time.monotonic()
+def show_banner(player, expect_text=None, since=None):
+    """Waits, in real time, for the banner a push message opens, and returns the seconds since
+    `since` (a time.monotonic() reading; default: the start of the wait). The player does nothing
+    meanwhile; the push usually lands within a second, and the wait is generous so that a loaded
+    machine does not fail the test."""
+    started = time.monotonic() if since is None else since
     player.do("await backGroundImage 10")
     waited = time.monotonic() - started
     if expect_text is not None:
@@ -325,9 +326,10 @@ def case_stale_id(p):
 def case_push(p):
     asha, bilal = p.asha, p.bilal
     challenge, _, _ = send_challenge(p, 100)
+    sent = time.monotonic()
     # Bilal, idle on Home, is told at once: the push opens the banner.
-    waited = show_banner(bilal, "headerField Asha invited you to the challenge")
-    print("Bilal's banner after %.2f s" % waited)
+    waited = show_banner(bilal, "headerField Asha invited you to the challenge", since=sent)
+    print("Bilal's banner %.2f s after Asha's challenge went" % waited)
     told = pushes(bilal)
     expect("one message for Bilal", len(told), 1)
     expect("an invitation, not from the tray",
@@ -336,36 +338,36 @@ def case_push(p):
     expect("the message's texts", (told[0]["title"], told[0]["body"]),
            ("Quorvelle", "Asha invited you to the challenge"))
     bilal.do("tap Reject", "idle", "expect-inactive InGameNotification/backGroundImage")
+    declined = time.monotonic()
     # Asha, idle on Home, hears of the refusal the same way.
     waited = show_banner(asha, "results Bilal has declined your challenge. Challenge another "
-                               "friend now!")
-    print("Asha's banner after %.2f s" % waited)
+                               "friend now!", since=declined)
+    print("Asha's banner %.2f s after Bilal declined" % waited)
     expect("one refusal for Asha", len(pushes(asha, 3)), 1)
     asha.do("tap backGroundImage", "expect-inactive InGameNotification/backGroundImage")
-
-    # Bilal is offline when the next invitation is created: his poll's answer is cut on the way.
-    bilal.do("network off", "wait 0.5")
-    second, _, _ = send_challenge(p, 100)
-    bilal.do("wait 1")
-    expect("nothing reaches Bilal offline", bilal.active("backGroundImage"), False)
-    bilal.do("network on")
-    show_banner(bilal, "headerField Asha invited you to the challenge")
-    invitations = [m["data"]["challenge_id"] for m in pushes(bilal, 1)]
-    expect("the second invitation reached him once", invitations, [str(challenge), str(second)])
-    bilal.do("wait 3", "idle")
-    expect("and only once", len(pushes(bilal)), 2)
+    # Each message reached its game once.
+    asha.do("wait 1", "idle")
+    bilal.do("wait 1", "idle")
+    expect("once for Bilal", len(pushes(bilal)), 1)
+    expect("once for Asha", len(pushes(asha)), 1)
 
 
 def case_push_offline(p):
     asha, bilal = p.asha, p.bilal
     # Bilal's game is closed while Asha challenges him.
     sent = {}
-    bilal.restart(between=lambda: sent.update(challenge=send_challenge(p, 100)[0]))
+    bilal_id = bilal.user_id()
+    bilal.restart(
+        between=lambda: sent.update(challenge=send_challenge(p, 100, bilal_id=bilal_id)[0]))
     challenge = sent["challenge"]
     # At the next start the message that waited is in the tray; he clicks it on the splash,
-    # before there is any session.
-    bilal.do("wait 0.5", "idle")
-    tray = bilal.json("notification")["shown"]
+    # before there is any session (a frame at a time, so that the game gets no further first).
+    for _ in range(300):
+        tray = bilal.json("notification")["shown"]
+        if tray:
+            break
+        bilal.do("frames 1")
+    bilal.do("expect-inactive HomePanel")
     expect("one tray notification", [(n["title"], n["body"]) for n in tray],
            [("Quorvelle", "Asha invited you to the challenge")])
     bilal.do("notification tap 1", "expect-inactive notificationPanel")

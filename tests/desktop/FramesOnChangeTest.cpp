@@ -52,8 +52,9 @@ class PacedGame {
         const double end = now_ + seconds;
         size_t next = 0;
         for (;;) {
-            // A network answer wakes the loop as input does (waited for in real time).
-            if (game_.app().http().InFlight() > 0) {
+            // A network answer wakes the loop as input does (waited for in real time); the push
+            // channel's long poll is always there, and nothing on screen waits for it.
+            if (game_.app().http().InFlight() > game_.app().BackgroundRequests()) {
                 game_.app().http().Wait(0.05);
                 pacer_.Arrived(now_);
             }

@@ -70,9 +70,11 @@ void GameDriver::Frames(int n) {
 void GameDriver::Idle() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     Frames(1);
-    while ((app_->http().InFlight() > 0 || engine().scenes().loading()) &&
+    // The push channel's long poll is always in flight; nothing waits for it.
+    auto awaited = [this] { return app_->http().InFlight() > app_->BackgroundRequests(); };
+    while ((awaited() || engine().scenes().loading()) &&
            std::chrono::steady_clock::now() < deadline) {
-        if (app_->http().InFlight() > 0) app_->http().Wait(0.05);
+        if (awaited()) app_->http().Wait(0.05);
         Frames(1);
     }
 }

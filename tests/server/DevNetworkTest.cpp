@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <future>
+#include <vector>
 
 namespace quorvelle::server::test {
 namespace {
@@ -239,6 +240,57 @@ TEST_F(DevNetworkTest, NotificationsArePushedToARegisteredToken) {
     // The challenger has no push token: nothing queued anywhere for them.
     EXPECT_EQ(Get("/push/poll?token=unknown&timeout=0").first, 400);
     EXPECT_EQ(Get("/push/poll?token=" + pushToken + "&timeout=x").first, 400);
+}
+
+// A device that acknowledges (`ack`, the newest id it has) keeps its messages until it says it
+// has them: an answer lost on the way comes again, and an acknowledged message never does.
+TEST_F(DevNetworkTest, AcknowledgedPollsKeepMessagesUntilTheDeviceHasThem) {
+    const std::string pushToken = Get("/push/register").second["token"];
+    const Player challenger = Guest("ack-c");
+    const Player opponent = Guest("ack-o");
+    ASSERT_EQ(As(opponent, "user.update", {{"android_token", pushToken}})["responseCode"], 1);
+    const auto invite = [&] {
+        ASSERT_EQ(As(challenger, "challenge.send",
+                     {{"friend_user_id", std::to_string(opponent.id)},
+                      {"coin", "100"},
+                      {"challenge_time", "20"},
+                      {"topic_id", "0"},
+                      {"puzzle_id", "0"},
+                      {"type", "1"}})["responseCode"],
+                  1);
+    };
+    const auto poll = [&](const std::string& ack) {
+        const auto [status, body] =
+            Get("/push/poll?timeout=0&token=" + pushToken + "&ack=" + ack);
+        EXPECT_EQ(status, 200) << body.dump();
+        std::vector<std::int64_t> ids;
+        for (const Json& m : body["messages"]) {
+            EXPECT_EQ(m["data"]["notification_type"], "1");
+            ids.push_back(m["id"].get<std::int64_t>());
+        }
+        return ids;
+    };
+    invite();
+    const std::vector<std::int64_t> first = poll("0");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(poll("0"), first) << "the answer was lost: the same message again";
+    invite();
+    const std::vector<std::int64_t> second = poll(std::to_string(first[0]));
+    ASSERT_EQ(second.size(), 1u) << "only the new message once the first is acknowledged";
+    EXPECT_GT(second[0], first[0]);
+    EXPECT_TRUE(poll(std::to_string(second[0])).empty());
+    EXPECT_TRUE(poll("0").empty()) << "an acknowledged message never comes back";
+    // Every message is gone now; the next one must still have a newer id than the device's
+    // acknowledgement, or the device would drop it as one it had.
+    invite();
+    const std::vector<std::int64_t> third = poll(std::to_string(second[0]));
+    ASSERT_EQ(third.size(), 1u);
+    EXPECT_GT(third[0], second[0]);
+
+    for (const char* bad : {"x", "-1", "1.5", ""})
+        EXPECT_EQ(Get("/push/poll?timeout=0&token=" + pushToken + "&ack=" + bad).first, 400)
+            << bad;
+    EXPECT_EQ(Get("/push/poll?timeout=0&token=" + pushToken + "&ack=1&ack=2").first, 400);
 }
 
 TEST_F(DevNetworkTest, RegistrationsSurviveARestart) {

@@ -45,6 +45,8 @@ HomeFixture::HomeFixture(const std::filesystem::path& dataDir, bool realScenes)
     extras.pictures = &pictures;
     extras.share = &share;
     extras.purchasing = &store;
+    extras.push = &push;
+    extras.localNotifications = &reminders;
     com::Quorvelle::Server::ServerConstants::Configure(kFakeServer, "key");
     qv::Engine& e = t.engine();
     CreatePersistentObjects(e.persistentRoot());

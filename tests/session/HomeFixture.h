@@ -19,6 +19,7 @@
 #include "platform/headless/FakePurchasing.h"
 #include "platform/headless/HeadlessServices.h"
 #include "platform/headless/MemoryPreferences.h"
+#include "platform/headless/RecordingNotifications.h"
 #include "tests/support/FakeApi.h"
 #include "tests/support/TestEngine.h"
 
@@ -63,6 +64,10 @@ class HomeFixture : public ::testing::Test {
     qv::PictureStore pictures;
     qv::RecordingShareSheet share;
     qv::FakePurchasing store;  // the purchase store: nothing for sale unless a test adds it
+    // Push messages (a fake: events come only from a test), the tray and the local reminders.
+    qv::RecordingNotificationTray tray;
+    qv::RecordingPushMessaging push;
+    qv::RecordingLocalNotifications reminders{&tray};
     qv::PlatformExtras extras;
     TestEngine t{&api, 1, &extras};
     int libraryLoads = 0;
