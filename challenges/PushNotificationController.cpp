@@ -113,17 +113,27 @@ void PushNotificationController::SendTokenIfNeeded() {
     if (tokenSending_ || !SessionReady()) return;
     const std::string token = Prefs::Get(PrefKeys::FCMToken);
     if (token.empty() || UserSession::PushTokenSent() == token) return;
+    if (engine().time().time() < tokenRetryAt_) return;
     tokenSending_ = true;
     auto alive = alive_;
-    auto finished = [this, alive] {
-        if (*alive) tokenSending_ = false;
+    // A token the backend did not take waits before the next try: an offline game must not
+    // ask every frame.
+    auto finished = [this, alive](bool taken) {
+        if (!*alive) return;
+        tokenSending_ = false;
+        if (taken) return;
+        tokenRetryAt_ = engine().time().time() + kTokenRetrySeconds;
+        WakeAfter(kTokenRetrySeconds);
     };
     UserSession::SendPushToken(
         [finished](BadRequestType kind) {
             qv::Log("push: the token was not sent: " + std::to_string(kind.value()));
-            finished();
+            finished(false);
         },
-        [finished](const std::string&) { finished(); });
+        [finished](const std::string& answer) {
+            if (!UserSession::IsSuccessAnswer(answer)) qv::Log("push: the token was refused");
+            finished(UserSession::IsSuccessAnswer(answer));
+        });
 }
 
 // ------------------------------------------------------------------------- messages

@@ -25,6 +25,8 @@ class PushNotificationController : public qv::Component {
   public:
     static constexpr double kDelay = 3;  // before the dependency check
     static constexpr int kIgnoredType = 8;
+    // A token the backend did not take is offered again after this long.
+    static constexpr double kTokenRetrySeconds = 30;
 
     static PushNotificationController* Instance();
 
@@ -62,6 +64,7 @@ class PushNotificationController : public qv::Component {
     std::string pending_;
     bool sessionSeen_ = false;
     bool tokenSending_ = false;
+    double tokenRetryAt_ = 0;  // game time before which a refused token is not sent again
     qv::PushMessaging::Subscription tokenSubscription_ = 0, messageSubscription_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
