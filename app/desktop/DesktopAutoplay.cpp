@@ -285,6 +285,14 @@ bool DesktopAutoplay::StartCommand(qv::Engine& engine, qv::SdlWindow& window,
         SDL_PushEvent(&ev);
         return true;
     }
+    if (cmd == "focus" && w.size() == 2 && (w[1] == "off" || w[1] == "on")) {
+        SDL_Event ev{};
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.windowID = window.windowId();
+        ev.window.event = w[1] == "on" ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        SDL_PushEvent(&ev);
+        return true;
+    }
     if (cmd == "screenshot" && w.size() == 2) {
         screenshot_ = w[1];
         return true;

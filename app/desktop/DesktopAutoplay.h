@@ -15,6 +15,7 @@
 //   draw-answer            drag across the pan slots that spell the selected word's answer
 //   expect-solved          until the cells of the word draw-answer drew show it (10 s at most)
 //   back                   press Escape
+//   focus off|on           the window loses / regains the input focus
 //   screenshot FILE        write the next presented frame of the window as a PNG
 //   expect-differ A B NAME the screenshots A and B differ inside NAME's area
 //   expect-video-sound     until a video's sound has reached the mixer (10 s at most)

@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+"""Runs on a session bus of its own (started by xvfb-notification.sh under dbus-run-session).
+
+Stands in for the desktop's notification service (org.freedesktop.Notifications): it records every
+Notify and clicks each notification (ActionInvoked "default") a moment later, as a player would.
+The real game runs under Xvfb against a quorvelle-server of its own; its autoplay script signs in
+as a guest, takes the focus away from the window and waits. Then another player challenges it:
+the push message must become a desktop notification with the server's title and text, and the
+click must open the game's inbox.
+"""
+import json
+import os
+import shutil
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+import dbus
+import dbus.mainloop.glib
+import dbus.service
+from gi.repository import GLib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "challenges"))
+from harness import Server  # noqa: E402
+
+SERVICE = "org.freedesktop.Notifications"
+PATH = "/org/freedesktop/Notifications"
+
+
+class Notifications(dbus.service.Object):
+    def __init__(self, bus):
+        super().__init__(bus, PATH)
+        self.shown = []
+
+    @dbus.service.method(SERVICE, out_signature="as")
+    def GetCapabilities(self):
+        return ["body", "actions"]
+
+    @dbus.service.method(SERVICE, out_signature="ssss")
+    def GetServerInformation(self):
+        return ("stand-in", "quorvelle tests", "1", "1.2")
+
+    @dbus.service.method(SERVICE, in_signature="susssasa{sv}i", out_signature="u")
+    def Notify(self, app, replaces, icon, summary, body, actions, hints, timeout):
+        number = len(self.shown) + 1
+        self.shown.append({"app": str(app), "summary": str(summary), "body": str(body),
+                           "actions": [str(a) for a in actions]})
+        if "default" in actions:
+            GLib.timeout_add(300, self._click, number)
+        return dbus.UInt32(number)
+
+    @dbus.service.method(SERVICE, in_signature="u")
+    def CloseNotification(self, number):
+        self.NotificationClosed(number, 3)
+
+    @dbus.service.signal(SERVICE, signature="us")
+    def ActionInvoked(self, number, action):
+        pass
+
+    @dbus.service.signal(SERVICE, signature="uu")
+    def NotificationClosed(self, number, reason):
+        pass
+
+    def _click(self, number):
+        self.ActionInvoked(dbus.UInt32(number), "default")
+        return False
+
+
+class Player:
+    def __init__(self, answer):
+        self.id, self.token = answer["user_id"], answer["access_token"]
+
+    def user_id(self):
+        return self.id
+
+    def access_token(self):
+        return self.token
+
+
+def stored_user_id(data):
+    """The game's "userId" preference, once its preferences reached the disk."""
+    try:
+        with sqlite3.connect("file:%s?mode=ro" % os.path.join(data, "preferences.db"),
+                             uri=True, timeout=1) as db:
+            row = db.execute("SELECT value FROM prefs WHERE key = 'userId'").fetchone()
+            return int(row[0]) if row and str(row[0]).isdigit() else None
+    except sqlite3.Error:
+        return None
+
+
+def wait_until(what, condition, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise AssertionError("timed out waiting for " + what)
+
+
+def main():
+    game, server_binary = sys.argv[1:3]
+    dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
+    bus = dbus.SessionBus()
+    service = Notifications(bus)
+    name = dbus.service.BusName(SERVICE, bus)  # noqa: F841 (held while the test runs)
+    loop = GLib.MainLoop()
+    threading.Thread(target=loop.run, daemon=True).start()
+
+    work = tempfile.mkdtemp(prefix="qv-notify-")
+    unfocused = os.path.join(work, "unfocused.png")
+    script = os.path.join(work, "play")
+    with open(script, "w") as f:
+        f.write("\n".join([
+            "wait-for LoginPanel/OnClick:1", "wait 2.5", "click LoginPanel/OnClick:1",
+            "wait-for HomePanel", "wait-for OnOkayBtnClick", "click OnOkayBtnClick", "wait 1.5",
+            "focus off", "wait 0.5",
+            "screenshot " + unfocused, "wait-for notificationPanel", "wait 0.5", "quit", ""]))
+    status = 1
+    with Server(server_binary) as server:
+        challenger = Player(server.ok("user.login", type=1, device_token="challenger-device"))
+        env = dict(os.environ, QUORVELLE_AUTOPLAY=script, SDL_AUDIODRIVER="dummy")
+        data = os.path.join(work, "data")
+        log_path = os.path.join(work, "log")
+        with open(log_path, "w") as log:
+            window = subprocess.Popen(
+                ["timeout", "120", "xvfb-run", "-a", "-s", "-screen 0 720x1280x24", game,
+                 "--server", server.url, "--data-dir", data],
+                stdout=log, stderr=subprocess.STDOUT, env=env)
+            try:
+                wait_until("the unfocused window", lambda: os.path.exists(unfocused) or
+                           window.poll() is not None, 90)
+                player = wait_until("the game's account", lambda: stored_user_id(data), 10)
+                server.ok("challenge.send", challenger, friend_user_id=player, coin=100,
+                          challenge_time=300, topic_id=0, puzzle_id=0, type=1)
+                status = window.wait(timeout=100)
+            except AssertionError:
+                with open(log_path) as f:
+                    print(f.read()[-3000:])
+                raise
+            finally:
+                if window.poll() is None:
+                    window.kill()
+                    window.wait()
+        with open(log_path) as f:
+            output = f.read()
+    loop.quit()
+    shutil.rmtree(work, ignore_errors=True)
+    print(output[-3000:])
+    print("notifications shown:", json.dumps(service.shown))
+    want = {"app": "Quorvelle", "summary": "Quorvelle",
+            "body": "Guest %d invited you to the challenge" % challenger.id}
+    if not any(all(n[k] == v for k, v in want.items()) and "default" in n["actions"]
+               for n in service.shown):
+        sys.exit("no desktop notification %s" % json.dumps(want))
+    if status != 0 or "quorvelle: closed" not in output:
+        sys.exit("the game did not open its inbox from the notification and quit (status %d)"
+                 % status)
+    print("a push to the unfocused window raised a desktop notification; its click opened the "
+          "inbox")
+
+
+if __name__ == "__main__":
+    main()
