@@ -136,19 +136,18 @@ void LoginPanel::GuestDetails() {
 // Registers the push token; a successful answer ends the login on the home screen.
 void LoginPanel::FinishLogin(bool failureShowsPopup) {
     auto alive = alive_;
-    UserSession::SendPushToken(
-        Once([failureShowsPopup](BadRequestType kind) {
-            qv::Log("push token not sent: " + std::to_string(kind.value()));
-            if (!failureShowsPopup) return;
-            ShowNoInternet();
-            HideLoadingPanel();
-        }),
-        [this, alive](const std::string& answer) {
-            if (!*alive || !UserSession::IsSuccessAnswer(answer)) return;
-            Deactivate();
-            HideLoadingPanel();
-            ShowHome();
-        });
+    UserSession::SendPushToken(Once([failureShowsPopup](BadRequestType kind) {
+                                   qv::Log("push token not sent: " + std::to_string(kind.value()));
+                                   if (!failureShowsPopup) return;
+                                   ShowNoInternet();
+                                   HideLoadingPanel();
+                               }),
+                               [this, alive](const std::string& answer) {
+                                   if (!*alive || !UserSession::IsSuccessAnswer(answer)) return;
+                                   Deactivate();
+                                   HideLoadingPanel();
+                                   ShowHome();
+                               });
 }
 
 // ----------------------------------------------------------------------------------- social

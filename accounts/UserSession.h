@@ -6,8 +6,8 @@
 #include <string>
 
 #include "backend/ResponseRecords.h"
-#include "coins/BalanceAnswers.h"
 #include "backend/RestApiMethods.h"
+#include "coins/BalanceAnswers.h"
 
 namespace UserSession {
 

@@ -55,9 +55,7 @@ void LocalNotificationController::Awake() {
         qv::Log("reminders: this build has no local notifications");
         return;
     }
-    s->SetActionHandler([](const std::string& identifier) {
-        qv::Log("Got action " + identifier);
-    });
+    s->SetActionHandler([](const std::string& identifier) { qv::Log("Got action " + identifier); });
     s->ClearAll();
 }
 

@@ -46,13 +46,12 @@ double SteadySeconds() {
 
 }  // namespace
 
-DevPushMessaging::DevPushMessaging(HttpClient& http, std::string serverBase,
-                                   NotificationTray* tray, std::filesystem::path stateFile)
+DevPushMessaging::DevPushMessaging(HttpClient& http, std::string serverBase, NotificationTray* tray,
+                                   std::filesystem::path stateFile)
     : DevPushMessaging(http, std::move(serverBase), tray, std::move(stateFile), Timing{}) {}
 
-DevPushMessaging::DevPushMessaging(HttpClient& http, std::string serverBase,
-                                   NotificationTray* tray, std::filesystem::path stateFile,
-                                   Timing timing)
+DevPushMessaging::DevPushMessaging(HttpClient& http, std::string serverBase, NotificationTray* tray,
+                                   std::filesystem::path stateFile, Timing timing)
     : http_(http),
       base_(std::move(serverBase)),
       tray_(tray),
@@ -289,8 +288,8 @@ void DevPushMessaging::Polled(bool drain, double heldSeconds, const HttpResponse
 }
 
 void DevPushMessaging::RetryLater(Request what) {
-    retryPause_ = retryPause_ <= 0 ? timing_.firstRetry
-                                   : std::min(retryPause_ * 2, timing_.longestRetry);
+    retryPause_ =
+        retryPause_ <= 0 ? timing_.firstRetry : std::min(retryPause_ * 2, timing_.longestRetry);
     retry_ = what;
     retryAt_ = now_ + retryPause_;
 }

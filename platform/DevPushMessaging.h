@@ -35,10 +35,10 @@ struct HttpResponse;
 class DevPushMessaging final : public PushMessaging {
   public:
     struct Timing {
-        int pollSeconds = 25;        // how long the server may hold one poll
-        double answerMargin = 15;    // the HTTP time-out is the poll's plus this
-        double firstRetry = 1;       // seconds before the first retry after a failure
-        double longestRetry = 60;    // the retry pause doubles up to this
+        int pollSeconds = 25;      // how long the server may hold one poll
+        double answerMargin = 15;  // the HTTP time-out is the poll's plus this
+        double firstRetry = 1;     // seconds before the first retry after a failure
+        double longestRetry = 60;  // the retry pause doubles up to this
         double registerTimeout = 15;
     };
 
@@ -112,10 +112,10 @@ class DevPushMessaging final : public PushMessaging {
     std::optional<double> retryAt_;
     double retryPause_ = 0;  // the pause before the next retry (0: the first)
     double now_ = 0;
-    std::optional<std::string> tokenToHand_;             // waits for a token subscriber
-    std::vector<PushMessage> waiting_;                   // wait for a message subscriber
-    std::vector<PushMessage> forForeground_;             // wait for the app to be in front
-    std::vector<std::function<void()>> fixesDone_;       // FixDependencies callbacks
+    std::optional<std::string> tokenToHand_;        // waits for a token subscriber
+    std::vector<PushMessage> waiting_;              // wait for a message subscriber
+    std::vector<PushMessage> forForeground_;        // wait for the app to be in front
+    std::vector<std::function<void()>> fixesDone_;  // FixDependencies callbacks
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

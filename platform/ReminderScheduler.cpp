@@ -102,8 +102,8 @@ void ReminderScheduler::Save() const {
     const std::filesystem::path staged = file_.string() + ".new";
     {
         std::ofstream out(staged, std::ios::binary | std::ios::trunc);
-        out << nlohmann::json{{"reminders", list}}.dump(
-            -1, ' ', false, nlohmann::json::error_handler_t::replace);
+        out << nlohmann::json{{"reminders", list}}.dump(-1, ' ', false,
+                                                        nlohmann::json::error_handler_t::replace);
         if (!out) {
             Log("reminders: " + file_.string() + " cannot be written");
             return;

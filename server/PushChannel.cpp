@@ -73,7 +73,7 @@ void PushChannel::Queue(WriteTransaction& tx, const std::string& token,
 }
 
 std::optional<std::vector<PushChannel::Queued>> PushChannel::Take(DatabasePool& pool,
-                                                                const std::string& token) {
+                                                                  const std::string& token) {
     auto db = pool.Acquire();
     if (!IsRegistered(*db, token)) return std::nullopt;
     {
@@ -97,8 +97,9 @@ std::optional<std::vector<PushChannel::Queued>> PushChannel::Take(DatabasePool& 
     return taken;
 }
 
-std::optional<std::vector<PushChannel::Queued>> PushChannel::Acknowledge(
-    DatabasePool& pool, const std::string& token, std::int64_t ack) {
+std::optional<std::vector<PushChannel::Queued>> PushChannel::Acknowledge(DatabasePool& pool,
+                                                                         const std::string& token,
+                                                                         std::int64_t ack) {
     auto db = pool.Acquire();
     if (!IsRegistered(*db, token)) return std::nullopt;
     bool acknowledged = false;

@@ -20,8 +20,8 @@
 #include "app/desktop/ShowReminder.h"
 #include "platform/FramePacer.h"
 #include "platform/Log.h"
-#include "platform/desktop/FreedesktopNotifications.h"
 #include "platform/desktop/FfmpegVideoPlayer.h"
+#include "platform/desktop/FreedesktopNotifications.h"
 #include "platform/desktop/SdlAudio.h"
 #include "platform/desktop/SdlClipboardShare.h"
 #include "platform/desktop/SdlFonts.h"
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     qv::SetVerbose(options.verbose);  // before the audio device opens and talks
-    if (options.reminder > 0)  // a reminder timer fired while the game is closed
+    if (options.reminder > 0)         // a reminder timer fired while the game is closed
         return ShowReminder(options.dataDir.empty() ? DefaultDataDir() : options.dataDir,
                             options.reminder);
     if (!HaveDisplay()) {
@@ -114,8 +114,8 @@ int main(int argc, char** argv) {
     qv::FreedesktopNotifications tray;
     tray.SetActivated([&window] { window.Raise(); });
     qv::sdl::SdlClipboardShare share;  // used from the first frame on, after the window opened
-    Application app(options, {&audio, &fonts, nullptr, nullptr, /*headless=*/false, &share,
-                              &video, &tray});
+    Application app(options,
+                    {&audio, &fonts, nullptr, nullptr, /*headless=*/false, &share, &video, &tray});
     if (!app.Start(&error)) {
         std::cerr << "quorvelle: " << error << "\n";
         return 1;

@@ -393,8 +393,8 @@ bool ScenarioRunner::Notification(const std::vector<std::string>& args) {
         if (n->delayMs != static_cast<std::int64_t>(b) ||
             n->intervalMs != static_cast<std::int64_t>(c))
             return Fail("notification expect: reminder " + args[1] + " is scheduled after " +
-                        std::to_string(n->delayMs) + " ms, every " +
-                        std::to_string(n->intervalMs) + " ms");
+                        std::to_string(n->delayMs) + " ms, every " + std::to_string(n->intervalMs) +
+                        " ms");
         return true;
     }
     if (what == "expect-none" && args.size() == 1) {

@@ -67,12 +67,23 @@ std::string FreedesktopNotifications::EscapeMarkup(std::string_view text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '\'': out += "&apos;"; break;
-            case '"': out += "&quot;"; break;
-            default: out.push_back(c);
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out.push_back(c);
         }
     }
     return out;
@@ -153,11 +164,11 @@ void FreedesktopNotifications::AskCapabilities() {
     call->kind = Call::Capabilities;
     call->self = this;
     sd_bus_message* m = nullptr;
-    int r = sd_bus_message_new_method_call(bus_, &m, kService, kPath, kInterface,
-                                           "GetCapabilities");
+    int r =
+        sd_bus_message_new_method_call(bus_, &m, kService, kPath, kInterface, "GetCapabilities");
     if (r >= 0)
-        r = sd_bus_call_async(bus_, &call->slot, m, &Callbacks::OnReply,
-                              call.get(), kCallTimeoutUsec);
+        r = sd_bus_call_async(bus_, &call->slot, m, &Callbacks::OnReply, call.get(),
+                              kCallTimeoutUsec);
     sd_bus_message_unref(m);
     if (r < 0) {
         FailAll("the notification service cannot be asked (" + ErrorText(r) + ")");
@@ -185,8 +196,8 @@ void FreedesktopNotifications::Send(Waiting w) {
     if (r >= 0) r = sd_bus_message_append(m, "a{sv}", 1, "urgency", "y", 1);
     if (r >= 0) r = sd_bus_message_append(m, "i", -1);
     if (r >= 0)
-        r = sd_bus_call_async(bus_, &call->slot, m, &Callbacks::OnReply,
-                              call.get(), kCallTimeoutUsec);
+        r = sd_bus_call_async(bus_, &call->slot, m, &Callbacks::OnReply, call.get(),
+                              kCallTimeoutUsec);
     sd_bus_message_unref(m);
     if (r < 0) {
         Log("notifications: Notify cannot be sent (" + ErrorText(r) + ")");

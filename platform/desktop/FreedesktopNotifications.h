@@ -73,8 +73,8 @@ class FreedesktopNotifications final : public NotificationTray {
     std::vector<sd_bus_slot*> matches_;
     std::list<std::unique_ptr<Call>> calls_;
     enum class Service { Unknown, Asking, Ready } service_ = Service::Unknown;
-    bool markup_ = false;  // the service reads bodies as markup
-    std::vector<Waiting> beforeReady_;  // notifications waiting for the capabilities
+    bool markup_ = false;                    // the service reads bodies as markup
+    std::vector<Waiting> beforeReady_;       // notifications waiting for the capabilities
     std::map<std::uint32_t, Tapped> shown_;  // our notifications by the service's id
     std::string serviceOwner_;               // the service's unique name on the bus
     std::function<void()> activated_;

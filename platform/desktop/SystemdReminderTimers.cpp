@@ -97,14 +97,15 @@ std::vector<std::string> SystemdReminderTimers::ScheduleCommand(
         "--description=Quorvelle reminder " + std::to_string(id),
         "--on-active=" + std::to_string(std::max<std::int64_t>(1, delaySeconds)) + "s",
     };
-    if (intervalSeconds > 0) argv.push_back("--on-unit-active=" + std::to_string(intervalSeconds) + "s");
+    if (intervalSeconds > 0)
+        argv.push_back("--on-unit-active=" + std::to_string(intervalSeconds) + "s");
     argv.insert(argv.end(), {"--", setup_.program.string(), "--reminder", std::to_string(id),
                              "--data-dir", setup_.dataDir.string()});
     return argv;
 }
 
 std::vector<std::string> SystemdReminderTimers::CancelCommand(int id) const {
-    return {setup_.systemctl, "--user", "--quiet", "stop", UnitName(id) + ".timer",
+    return {setup_.systemctl,         "--user", "--quiet", "stop", UnitName(id) + ".timer",
             UnitName(id) + ".service"};
 }
 

@@ -1,8 +1,8 @@
 // SystemdReminderTimers: reminders handed to the user's systemd instance while the game is
 // closed. Each reminder becomes a transient timer, `quorvelle-reminder-<installation>-<id>`
 // (`systemd-run --user --on-active=... --on-unit-active=...`), whose service runs this program
-// with `--reminder <id> --data-dir <folder>` to show it; Cancel stops the timer. Commands are argument
-// vectors started without a shell, one at a time, and never waited for inside a frame.
+// with `--reminder <id> --data-dir <folder>` to show it; Cancel stops the timer. Commands are
+// argument vectors started without a shell, one at a time, and never waited for inside a frame.
 //
 // There is a service manager when the user's systemd instance is running (its private socket
 // exists under $XDG_RUNTIME_DIR) and both commands are on the PATH. Main thread only.

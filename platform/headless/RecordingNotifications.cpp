@@ -117,7 +117,8 @@ bool RecordingLocalNotifications::Fire(int id) {
     const RepeatingNotification* n = Find(id);
     if (!n) return false;
     if (tray_)
-        tray_->Show({n->title, n->message}, [this] { ChooseAction("default"); }, nullptr);
+        tray_->Show(
+            {n->title, n->message}, [this] { ChooseAction("default"); }, nullptr);
     return true;
 }
 

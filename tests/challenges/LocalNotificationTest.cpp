@@ -25,7 +25,8 @@ TEST_F(LocalNotificationTest, TheFirstStartSchedulesTheFreeCoinsReminderFor424Ho
     EXPECT_EQ(r->delayMs, 424 * kHour);
     EXPECT_EQ(r->intervalMs, 24 * kHour);
     EXPECT_EQ(r->title, "Quorvelle");
-    EXPECT_EQ(r->message, "You haven\u2019t collected your free coins. Come and claim them now!(2)");
+    EXPECT_EQ(r->message,
+              "You haven\u2019t collected your free coins. Come and claim them now!(2)");
     EXPECT_EQ(r->bgColor, (std::array<std::uint8_t, 4>{255, 68, 68, 0}));
     EXPECT_TRUE(r->sound && r->vibrate && r->lights);
     EXPECT_EQ(r->channel, "default");

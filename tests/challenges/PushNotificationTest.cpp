@@ -31,7 +31,10 @@ TEST(PushNotificationViewTest, EachMessageOpensItsViewOnlyWhereItMay) {
         {"on the board", invitation, false, "InGame", "InGameNotification"},
         {"on the splash", invitation, false, "Splash", ""},
         {"from the tray on the splash", invitation, true, "Splash", "notificationPanel"},
-        {"from the tray on the board", {{"notification_type", "5"}}, true, "InGame",
+        {"from the tray on the board",
+         {{"notification_type", "5"}},
+         true,
+         "InGame",
          "notificationPanel"},
         {"an empty tray message", {}, true, "Home", ""},
         {"type 8 while the game runs", {{"notification_type", "8"}}, false, "Home", ""},
@@ -39,12 +42,14 @@ TEST(PushNotificationViewTest, EachMessageOpensItsViewOnlyWhereItMay) {
         {"no type", {{"challenge_id", "5"}}, false, "Home", ""},
         {"a type that is no number", {{"notification_type", "1a"}}, false, "Home", ""},
         {"an empty type", {{"notification_type", ""}}, true, "Home", ""},
-        {"a type beyond any integer", {{"notification_type", "99999999999999999999"}}, false,
-         "Home", ""},
+        {"a type beyond any integer",
+         {{"notification_type", "99999999999999999999"}},
+         false,
+         "Home",
+         ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PushNotificationController::ViewFor(Message(c.data, c.fromTray), c.scene),
-                  c.view)
+        EXPECT_EQ(PushNotificationController::ViewFor(Message(c.data, c.fromTray), c.scene), c.view)
             << c.what;
 }
 

@@ -283,8 +283,8 @@ TEST_F(ReminderSchedulerTest, AtQuitRemindersGoToTheServiceManagerAndComeBackAtT
     s->SendRepeatingNotification(Reminder(1, 1'526'400'000, 86'400'000));
     s->SendRepeatingNotification(Reminder(2, 86'400'500, 86'400'000));
     s->HandOver();
-    EXPECT_EQ(timers.calls, (std::vector<std::string>{"schedule 1 1526400 86400",
-                                                      "schedule 2 86401 86400"}));
+    EXPECT_EQ(timers.calls,
+              (std::vector<std::string>{"schedule 1 1526400 86400", "schedule 2 86401 86400"}));
     s.reset();
     for (const auto& e : qv::ReminderScheduler::Read(file))
         EXPECT_TRUE(e.handedOver) << e.id;
@@ -363,10 +363,10 @@ TEST(SystemdReminderTimersTest, OnlyPathsTheServiceManagerTakesAsTheyAreGoIntoAU
         const char* path;
         bool safe;
     };
-    for (const Case& c : {Case{"/home/p/.local/share/quorvelle", true},
-                          Case{"/home/p/My Games/quorvelle", true}, Case{"relative/dir", false},
-                          Case{"", false}, Case{"/home/$USER/q", false},
-                          Case{"/home/p/100%/q", false}, Case{"/home/p/a\nb", false}})
+    for (const Case& c :
+         {Case{"/home/p/.local/share/quorvelle", true}, Case{"/home/p/My Games/quorvelle", true},
+          Case{"relative/dir", false}, Case{"", false}, Case{"/home/$USER/q", false},
+          Case{"/home/p/100%/q", false}, Case{"/home/p/a\nb", false}})
         EXPECT_EQ(qv::SystemdReminderTimers::SafeForUnit(c.path), c.safe) << c.path;
 }
 

@@ -260,8 +260,7 @@ TEST_F(DevNetworkTest, AcknowledgedPollsKeepMessagesUntilTheDeviceHasThem) {
                   1);
     };
     const auto poll = [&](const std::string& ack) {
-        const auto [status, body] =
-            Get("/push/poll?timeout=0&token=" + pushToken + "&ack=" + ack);
+        const auto [status, body] = Get("/push/poll?timeout=0&token=" + pushToken + "&ack=" + ack);
         EXPECT_EQ(status, 200) << body.dump();
         std::vector<std::int64_t> ids;
         for (const Json& m : body["messages"]) {
@@ -288,8 +287,7 @@ TEST_F(DevNetworkTest, AcknowledgedPollsKeepMessagesUntilTheDeviceHasThem) {
     EXPECT_GT(third[0], second[0]);
 
     for (const char* bad : {"x", "-1", "1.5", ""})
-        EXPECT_EQ(Get("/push/poll?timeout=0&token=" + pushToken + "&ack=" + bad).first, 400)
-            << bad;
+        EXPECT_EQ(Get("/push/poll?timeout=0&token=" + pushToken + "&ack=" + bad).first, 400) << bad;
     EXPECT_EQ(Get("/push/poll?timeout=0&token=" + pushToken + "&ack=1&ack=2").first, 400);
 }
 
