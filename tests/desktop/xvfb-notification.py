@@ -102,6 +102,22 @@ def wait_until(what, condition, seconds):
     raise AssertionError("timed out waiting for " + what)
 
 
+def show_handed_over_reminder(game, data):
+    """Marks reminder 1 of the data folder as handed over and runs `quorvelle --reminder 1`;
+    returns its exit status, or None when the game kept no reminder 1."""
+    path = os.path.join(data, "reminders.json")
+    with open(path) as f:
+        kept = json.load(f)
+    ours = [r for r in kept["reminders"] if r["id"] == 1]
+    if not ours:
+        return None
+    ours[0]["handed_over"] = True
+    with open(path, "w") as f:
+        json.dump(kept, f)
+    return subprocess.run([game, "--reminder", "1", "--data-dir", data], timeout=30,
+                          env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0")).returncode
+
+
 def main():
     game, server_binary = sys.argv[1:3]
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
@@ -148,6 +164,9 @@ def main():
                     window.wait()
         with open(log_path) as f:
             output = f.read()
+    # What a reminder timer runs while the game is closed: the reminder kept in the data folder
+    # becomes a desktop notification (the game marks what it handed to the service manager).
+    reminder_shown = show_handed_over_reminder(game, data)
     loop.quit()
     shutil.rmtree(work, ignore_errors=True)
     print(output[-3000:])
@@ -157,11 +176,16 @@ def main():
     if not any(all(n[k] == v for k, v in want.items()) and "default" in n["actions"]
                for n in service.shown):
         sys.exit("no desktop notification %s" % json.dumps(want))
+    reminder = {"app": "Quorvelle", "summary": "Quorvelle",
+                "body": "You haven\u2019t collected your free coins. Come and claim them now!(2)"}
+    if reminder_shown != 0 or not any(all(n[k] == v for k, v in reminder.items())
+                                      for n in service.shown):
+        sys.exit("the handed-over reminder was not shown (status %r)" % reminder_shown)
     if status != 0 or "quorvelle: closed" not in output:
         sys.exit("the game did not open its inbox from the notification and quit (status %d)"
                  % status)
     print("a push to the unfocused window raised a desktop notification; its click opened the "
-          "inbox")
+          "inbox; a handed-over reminder was shown with the game closed")
 
 
 if __name__ == "__main__":

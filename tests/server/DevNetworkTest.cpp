@@ -23,6 +23,17 @@ class DevNetworkTest : public ServerFixture {
         if (!res) return {0, Json()};
         return {res->status, Json::parse(res->body, nullptr, false)};
     }
+    // `challenger` invites `opponent` for 100 coins: a notification, and a push, for `opponent`.
+    void Invite(const Player& challenger, const Player& opponent) {
+        ASSERT_EQ(As(challenger, "challenge.send",
+                     {{"friend_user_id", std::to_string(opponent.id)},
+                      {"coin", "100"},
+                      {"challenge_time", "20"},
+                      {"topic_id", "0"},
+                      {"puzzle_id", "0"},
+                      {"type", "1"}})["responseCode"],
+                  1);
+    }
 };
 
 TEST_F(DevNetworkTest, SignInIssuesANewTokenForTheSameIdentity) {
@@ -215,14 +226,7 @@ TEST_F(DevNetworkTest, NotificationsArePushedToARegisteredToken) {
                            [&] { return Get("/push/poll?timeout=20&token=" + pushToken); });
     // Give the poll a moment to start waiting, then create the notification.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_EQ(As(challenger, "challenge.send",
-                 {{"friend_user_id", std::to_string(opponent.id)},
-                  {"coin", "100"},
-                  {"challenge_time", "20"},
-                  {"topic_id", "0"},
-                  {"puzzle_id", "0"},
-                  {"type", "1"}})["responseCode"],
-              1);
+    Invite(challenger, opponent);
     const auto [ps, body] = poll.get();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     ASSERT_EQ(ps, 200);
@@ -249,16 +253,7 @@ TEST_F(DevNetworkTest, AcknowledgedPollsKeepMessagesUntilTheDeviceHasThem) {
     const Player challenger = Guest("ack-c");
     const Player opponent = Guest("ack-o");
     ASSERT_EQ(As(opponent, "user.update", {{"android_token", pushToken}})["responseCode"], 1);
-    const auto invite = [&] {
-        ASSERT_EQ(As(challenger, "challenge.send",
-                     {{"friend_user_id", std::to_string(opponent.id)},
-                      {"coin", "100"},
-                      {"challenge_time", "20"},
-                      {"topic_id", "0"},
-                      {"puzzle_id", "0"},
-                      {"type", "1"}})["responseCode"],
-                  1);
-    };
+    const auto invite = [&] { Invite(challenger, opponent); };
     const auto poll = [&](const std::string& ack) {
         const auto [status, body] = Get("/push/poll?timeout=0&token=" + pushToken + "&ack=" + ack);
         EXPECT_EQ(status, 200) << body.dump();
