@@ -2,11 +2,12 @@
 """Runs on a session bus of its own (started by xvfb-notification.sh under dbus-run-session).
 
 Stands in for the desktop's notification service (org.freedesktop.Notifications): it records every
-Notify and clicks each notification (ActionInvoked "default") a moment later, as a player would.
+Notify, and clicks a notification (ActionInvoked "default") when the test says, as a player would.
 The real game runs under Xvfb against a quorvelle-server of its own; its autoplay script signs in
 as a guest, takes the focus away from the window and waits. Then another player challenges it:
-the push message must become a desktop notification with the server's title and text, and the
-click must open the game's inbox.
+the push message must become a desktop notification with the server's title and text; a "click"
+sent by another peer of the bus must change nothing, and the service's own click must open the
+game's inbox.
 """
 import json
 import os
@@ -19,6 +20,8 @@ import threading
 import time
 
 import dbus
+import dbus.bus
+import dbus.lowlevel
 import dbus.mainloop.glib
 import dbus.service
 from gi.repository import GLib
@@ -49,8 +52,6 @@ class Notifications(dbus.service.Object):
         number = len(self.shown) + 1
         self.shown.append({"app": str(app), "summary": str(summary), "body": str(body),
                            "actions": [str(a) for a in actions]})
-        if "default" in actions:
-            GLib.timeout_add(300, self._click, number)
         return dbus.UInt32(number)
 
     @dbus.service.method(SERVICE, in_signature="u")
@@ -65,9 +66,19 @@ class Notifications(dbus.service.Object):
     def NotificationClosed(self, number, reason):
         pass
 
-    def _click(self, number):
+    def click(self, number):
         self.ActionInvoked(dbus.UInt32(number), "default")
         return False
+
+
+def spoof_click(number):
+    """The same signal from another connection to the bus, which is not the service."""
+    other = dbus.bus.BusConnection(os.environ["DBUS_SESSION_BUS_ADDRESS"])
+    signal = dbus.lowlevel.SignalMessage(PATH, SERVICE, "ActionInvoked")
+    signal.append(dbus.UInt32(number), "default", signature="us")
+    other.send_message(signal)
+    other.flush()
+    return other
 
 
 class Player:
@@ -153,6 +164,13 @@ def main():
                 player = wait_until("the game's account", lambda: stored_user_id(data), 10)
                 server.ok("challenge.send", challenger, friend_user_id=player, coin=100,
                           challenge_time=300, topic_id=0, puzzle_id=0, type=1)
+                wait_until("the desktop notification", lambda: service.shown, 20)
+                spoofer = spoof_click(len(service.shown))  # noqa: F841 (kept until the end)
+                time.sleep(1.5)
+                with open(log_path) as f:
+                    if "push: notification_type" in f.read():
+                        raise AssertionError("a click sent by another peer opened the inbox")
+                GLib.idle_add(service.click, len(service.shown))
                 status = window.wait(timeout=100)
             except AssertionError:
                 with open(log_path) as f:
