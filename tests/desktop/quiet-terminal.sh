@@ -26,7 +26,8 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
 fi
 printf 'wait-for LoginPanel/OnClick:1\nquit\n' >"$work/play"
 # The sound card as the machine has it (or has not): no dummy audio driver here.
-env -u SDL_AUDIODRIVER QUORVELLE_AUTOPLAY="$work/play" timeout 120 \
+# (XDG_RUNTIME_DIR: no service manager there, so no reminder goes to the tester's systemd.)
+env -u SDL_AUDIODRIVER QUORVELLE_AUTOPLAY="$work/play" XDG_RUNTIME_DIR="$work" timeout 120 \
     xvfb-run -a -s "-screen 0 720x1280x24" "$game" --data-dir "$work/data" >"$work/game" 2>&1 ||
     fail "the game failed:" "$work/game"
 grep -q "^ALSA" "$work/game" && fail "the audio back end talks on the terminal:" "$work/game"

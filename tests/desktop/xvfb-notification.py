@@ -150,7 +150,11 @@ def main():
     status = 1
     with Server(server_binary) as server:
         challenger = Player(server.ok("user.login", type=1, device_token="challenger-device"))
-        env = dict(os.environ, QUORVELLE_AUTOPLAY=script, SDL_AUDIODRIVER="dummy")
+        # The runtime folder has no service manager: reminders stay off the tester's systemd.
+        runtime = os.path.join(work, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        env = dict(os.environ, QUORVELLE_AUTOPLAY=script, SDL_AUDIODRIVER="dummy",
+                   XDG_RUNTIME_DIR=runtime)
         data = os.path.join(work, "data")
         log_path = os.path.join(work, "log")
         with open(log_path, "w") as log:

@@ -12,6 +12,10 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
     exit 77
 fi
 export SDL_AUDIODRIVER=dummy  # no sound card on a test machine
+# A runtime folder without the user's service manager: the game's reminders are not handed to
+# the tester's own systemd at quit.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 status=0
 QUORVELLE_AUTOPLAY="$script" timeout 120 \
     xvfb-run -a -s "-screen 0 720x1280x24" "$game" --data-dir "$work/data" >"$work/log" 2>&1 || status=$?
