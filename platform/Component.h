@@ -14,7 +14,7 @@
 // Application events, delivered at the start of a frame to every active component:
 //   OnApplicationPause(true/false)   the app went to the background (minimised) / came back
 //   OnApplicationFocus(false/true)   the app lost / regained the input focus
-//   OnApplicationQuit()               the app is about to quit (sent by the app wiring)
+//   OnApplicationQuit()              the app is about to quit (sent by the app wiring)
 #pragma once
 
 #include <functional>

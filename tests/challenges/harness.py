@@ -10,8 +10,9 @@ command through a pipe, for tests where two (or more) real clients play against 
 Each client is a fresh installation (its own data folder, removed at the end); restart() quits it
 and starts it again on the same folder, as a player who closes the game and comes back. A command
 that fails ends the client with a one-line reason; Client raises ClientError with it and the last
-lines the client wrote. The server runs on a free loopback port with a temporary data folder and a
-development clock (--dev-clock) that Server.advance() moves forward.
+lines the client wrote (six; QV_ERR_LINES=N in the environment for more). The server runs on a
+free loopback port with a temporary data folder and a development clock (--dev-clock) that
+Server.advance() moves forward.
 """
 import json
 import os
@@ -183,8 +184,9 @@ class Client:
         with open(self.err_path) as f:
             lines = [l for l in f.read().splitlines() if not l.startswith("REST")]
         recent = "; ".join(self.history[-6:])
+        shown = int(os.environ.get("QV_ERR_LINES", "6"))
         raise ClientError("%s failed at %r (after: %s):\n  %s" %
-                          (self.name, command, recent, "\n  ".join(lines[-int(os.environ.get("QV_ERR_LINES", "6")):])))
+                          (self.name, command, recent, "\n  ".join(lines[-shown:])))
 
     # --- what a test often needs
 
