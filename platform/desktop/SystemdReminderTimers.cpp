@@ -111,40 +111,49 @@ std::vector<std::string> SystemdReminderTimers::CancelCommand(int id) const {
 
 void SystemdReminderTimers::Schedule(int id, std::int64_t delaySeconds,
                                      std::int64_t intervalSeconds) {
-    Enqueue(CancelCommand(id));  // a timer of that name left from before goes first
-    Enqueue(ScheduleCommand(id, delaySeconds, intervalSeconds));
+    Enqueue({CancelCommand(id), true});  // a timer of that name left from before goes first
+    Enqueue({ScheduleCommand(id, delaySeconds, intervalSeconds), false});
 }
 
 void SystemdReminderTimers::Cancel(int id) {
     if (!Available()) return;
-    Enqueue(CancelCommand(id));
+    Enqueue({CancelCommand(id), true});
 }
 
-void SystemdReminderTimers::Enqueue(std::vector<std::string> command) {
+void SystemdReminderTimers::Enqueue(Command command) {
     queue_.push_back(std::move(command));
     Poll();
 }
 
 void SystemdReminderTimers::StartNext() {
     while (running_ < 0 && !queue_.empty()) {
-        std::vector<std::string> command = std::move(queue_.front());
+        current_ = std::move(queue_.front());
         queue_.pop_front();
         std::vector<char*> argv;
-        for (std::string& a : command)
+        for (std::string& a : current_.argv)
             argv.push_back(a.data());
         argv.push_back(nullptr);
+        // Nothing on the player's terminal: what matters is logged from the exit status.
         posix_spawn_file_actions_t files;
         posix_spawn_file_actions_init(&files);
         posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         pid_t pid = -1;
         const int failed = posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&files);
         if (failed) {
-            Log("reminders: " + command.front() + " cannot be started");
+            Log("reminders: " + current_.argv.front() + " cannot be started");
             continue;
         }
         running_ = pid;
     }
+}
+
+std::string SystemdReminderTimers::What() const {
+    constexpr std::string_view kUnit = "--unit=";
+    for (const std::string& a : current_.argv)
+        if (a.starts_with(kUnit)) return a.substr(kUnit.size());
+    return current_.argv.empty() ? std::string() : current_.argv.front();
 }
 
 void SystemdReminderTimers::Poll() {
@@ -154,6 +163,8 @@ void SystemdReminderTimers::Poll() {
             const pid_t done = ::waitpid(running_, &status, WNOHANG);
             if (done == 0) return;  // still running
             running_ = -1;
+            const bool ok = done > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            if (!ok && !current_.mayFail) Log("reminders: the service manager refused " + What());
         }
         if (queue_.empty()) return;
         StartNext();

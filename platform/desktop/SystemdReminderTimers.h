@@ -50,13 +50,20 @@ class SystemdReminderTimers final : public ReminderTimers {
     static bool SafeForUnit(const std::filesystem::path& path);
 
   private:
-    void Enqueue(std::vector<std::string> command);
+    // A command and whether its failure matters (stopping a timer that is not there does not).
+    struct Command {
+        std::vector<std::string> argv;
+        bool mayFail = false;
+    };
+    void Enqueue(Command command);
+    std::string What() const;  // the unit the running command is about, for the log
     void StartNext();
 
     Setup setup_;
     std::string installation_;  // a short hash of the data folder
-    std::deque<std::vector<std::string>> queue_;
+    std::deque<Command> queue_;
     pid_t running_ = -1;
+    Command current_;  // the one running
 };
 
 }  // namespace qv

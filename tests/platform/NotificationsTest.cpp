@@ -11,6 +11,7 @@
 
 #include "platform/DevPushMessaging.h"
 #include "platform/Http.h"
+#include "platform/Log.h"
 #include "platform/ReminderScheduler.h"
 #include "platform/desktop/FreedesktopNotifications.h"
 #include "platform/desktop/SystemdReminderTimers.h"
@@ -356,6 +357,51 @@ TEST(SystemdReminderTimersTest, ATimerIsAnArgumentVectorNamedByInstallationAndRe
               (std::vector<std::string>{"systemctl", "--user", "--quiet", "stop", unit + ".timer",
                                         unit + ".service"}));
     EXPECT_FALSE(timers.Available()) << "no user service manager in that runtime folder";
+}
+
+// The commands really run, without a shell: stand-ins for systemd-run and systemctl record their
+// arguments; a refused timer is logged, a stop of a timer that was not there is not.
+TEST(SystemdReminderTimersTest, CommandsRunAsArgumentVectorsAndARefusalIsLogged) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("qv-timers-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "runtime" / "systemd");
+    std::ofstream(dir / "runtime" / "systemd" / "private") << "";
+    const auto script = [&](const std::string& name, int status) {
+        const std::filesystem::path path = dir / name;
+        std::ofstream(path) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> "
+                            << (dir / (name + ".args")).string() << "\nexit " << status << "\n";
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        return path.string();
+    };
+    qv::SystemdReminderTimers::Setup setup;
+    setup.systemdRun = script("systemd-run", 1);  // refuses
+    setup.systemctl = script("systemctl", 5);     // "not loaded"
+    setup.runtimeDir = dir / "runtime";
+    setup.program = "/opt/q/quorvelle";
+    setup.dataDir = "/home/p/My Games; rm -rf ~/quorvelle";
+    qv::SystemdReminderTimers timers(setup);
+    std::vector<std::string> logged;
+    qv::SetLogSink([&](std::string_view line) { logged.emplace_back(line); });
+    ASSERT_TRUE(timers.Available());
+    timers.Schedule(2, 60, 0);
+    timers.Finish(10);
+    qv::SetLogSink({});
+    const auto lines = [&](const std::string& name) {
+        std::vector<std::string> out;
+        std::ifstream in(dir / (name + ".args"));
+        for (std::string line; std::getline(in, line);)
+            out.push_back(line);
+        return out;
+    };
+    const std::vector<std::string> stop = timers.CancelCommand(2);
+    EXPECT_EQ(lines("systemctl"), std::vector<std::string>(stop.begin() + 1, stop.end()));
+    const std::vector<std::string> run = timers.ScheduleCommand(2, 60, 0);
+    EXPECT_EQ(lines("systemd-run"), std::vector<std::string>(run.begin() + 1, run.end()));
+    EXPECT_EQ(lines("systemd-run").back(), "/home/p/My Games; rm -rf ~/quorvelle");
+    EXPECT_EQ(logged, std::vector<std::string>{"reminders: the service manager refused " +
+                                               timers.UnitName(2)});
+    std::filesystem::remove_all(dir);
 }
 
 TEST(SystemdReminderTimersTest, OnlyPathsTheServiceManagerTakesAsTheyAreGoIntoAUnit) {
