@@ -1,5 +1,5 @@
 // Helpers for run-server-bench.sh:
-//   server_bench_clients players PORT COUNT OUT.lua   signs in COUNT guests, writes a Lua table
+//   server_bench_clients players PORT COUNT OUT   signs in COUNT guests, writes "id token" lines
 //   server_bench_clients slow PORT COUNT SECONDS       holds COUNT slow connections for SECONDS:
 //       each sends a header line now and then and never finishes its request (reconnecting when
 //       the server closes it), as a slow or hostile client would
@@ -26,7 +26,6 @@ int Players(int port, int count, const char* file) {
     httplib::Client client("127.0.0.1", port);
     client.set_keep_alive(true);
     std::ofstream out(file);
-    out << "return {\n";
     for (int i = 0; i < count; ++i) {
         const std::string path =
             "/QUORVELLE/API/V2/rest.php?applicationKey=00000&type=1&device_token=bench-" +
@@ -37,10 +36,9 @@ int Players(int port, int count, const char* file) {
             std::fprintf(stderr, "server_bench_clients: login %d failed\n", i);
             return 1;
         }
-        out << "{" << body["responseMsg"]["user_id"].get<long long>() << ",\""
-            << body["responseMsg"]["access_token"].get<std::string>() << "\"},\n";
+        out << body["responseMsg"]["user_id"].get<long long>() << ' '
+            << body["responseMsg"]["access_token"].get<std::string>() << '\n';
     }
-    out << "}\n";
     return out ? 0 : 1;
 }
 
@@ -92,7 +90,7 @@ int main(int argc, char** argv) {
     if (mode == "slow" && argc == 5)
         return Slow(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
     std::fprintf(stderr,
-                 "usage: server_bench_clients players PORT COUNT OUT.lua\n"
+                 "usage: server_bench_clients players PORT COUNT OUT\n"
                  "       server_bench_clients slow PORT COUNT SECONDS\n");
     return 2;
 }

@@ -1,30 +1,34 @@
 #!/usr/bin/env bash
 # Load benchmark of the reference backend (make bench), in one run: nginx serving the bytes of a
-# user.getDetail answer as a static file (the ceiling), then user.getDetail and coin.save
-# (every call a first completion) at 64 and at 1,000 keep-alive connections, on SQLite, and on
+# user.getDetail answer as a static file (the ceiling), then user.getDetail and coin.save (every
+# call a first completion) at 64 and at 1,000 keep-alive connections, on SQLite, and on
 # PostgreSQL with one and with two quorvelle-server processes; plus user.getDetail at 64
-# connections while 1,000 slow connections are held. Servers (nginx, quorvelle-server) are
-# pinned to SERVER_CPUS, wrk to LOAD_CPUS, PostgreSQL to DB_CPUS; each row is the median of
-# BENCH_REPEATS runs of BENCH_SECONDS after a warm-up run. Prints a Markdown table (also left in
-# build/bench/server/server-bench.md) and exits 1 if any answer was not a success.
+# connections while 1,000 slow connections are held. The load is server_load: a closed loop for
+# throughput, then an open loop at a fixed rate (half the closed-loop throughput at 64
+# connections) for latency, since a closed loop of 1,000 connections measures only its own
+# queue. nginx and the server are pinned to SERVER_CPUS, a second server process to
+# SERVER2_CPUS, the load to LOAD_CPUS, PostgreSQL to DB_CPUS. Prints a Markdown table (also left
+# in build/bench/server/server-bench.md) and exits 1 if any answer was not a success.
 set -euo pipefail
 build=${1:?build dir}
 here=$build/bench/server
 source_dir=@CMAKE_SOURCE_DIR@
 server=$build/server/quorvelle-server
 clients=$here/server_bench_clients
+load=$here/server_load
 SERVER_CPUS=${SERVER_CPUS:-2,3}
+SERVER2_CPUS=${SERVER2_CPUS:-8,9}
 LOAD_CPUS=${LOAD_CPUS:-4,5}
-DB_CPUS=${DB_CPUS:-6,7}
+DB_CPUS=${DB_CPUS:-6,7,10,11}
 SECONDS_PER_RUN=${BENCH_SECONDS:-5}
 REPEATS=${BENCH_REPEATS:-3}
 PLAYERS=${BENCH_PLAYERS:-20000}
 
-for tool in wrk nginx taskset curl; do
+for tool in nginx taskset curl; do
     command -v "$tool" >/dev/null || { echo "run-server-bench: $tool is missing" >&2; exit 1; }
 done
 pinned=yes
-if [ "$(nproc)" -lt 8 ]; then
+if [ "$(nproc)" -lt 12 ]; then
     pinned=no  # too few cores to keep servers, load and database apart
 fi
 pin() {
@@ -51,7 +55,6 @@ cleanup() {
 }
 trap cleanup EXIT
 ulimit -n 65536 2>/dev/null || ulimit -n "$(ulimit -Hn)"
-export QV_BENCH_DIR=$here
 
 # Eleven topics of 1,000 levels, so that every coin.save of the run is a first completion.
 mkdir -p "$work/puzzles"
@@ -74,12 +77,12 @@ wait_healthy() {
     exit 1
 }
 
-# start_server NAME PORT [DATABASE]
+# start_server NAME PORT [DATABASE [CPUS]]
 start_server() {
-    local name=$1 port=$2 database=${3:-}
+    local name=$1 port=$2 database=${3:-} cpus=${4:-$SERVER_CPUS}
     local args=(--listen "127.0.0.1:$port" --data-dir "$work/$name" --puzzles "$work/puzzles")
     [ -n "$database" ] && args+=(--database "$database")
-    launch "$SERVER_CPUS" "$work/$name.log" "$server" "${args[@]}"
+    launch "$cpus" "$work/$name.log" "$server" "${args[@]}"
     wait_healthy "$port"
 }
 
@@ -96,91 +99,107 @@ to_ms() {  # "812.00us" / "1.20ms" / "2.00s" -> milliseconds
         printf "%.3f", n }'
 }
 
-# wrk_once OUT CONNECTIONS SCRIPT PORT [TOPIC]: one measured run, one wrk per port given in
-# PORTS (space separated; connections split between them); writes "rps p50 p99 bad" to OUT.
-wrk_once() {
-    local out=$1 connections=$2 script=$3 ports=$4 topic=${5:-1} duration=${6:-$SECONDS_PER_RUN}
-    local n=0 count running=()
-    count=$(wc -w <<<"$ports")
-    local each=$((connections / count))
-    local threads=$((2 / count))
-    for port in $ports; do
-        QV_TOPIC=$topic QV_SHARES=2 QV_SHARE_OFFSET=$n QV_PLAYERS=$work/players.lua \
-            pin "$LOAD_CPUS" wrk -t"$threads" -c"$each" -d"${duration}s" --timeout 10s --latency \
-            -s "$here/$script" "http://127.0.0.1:$port/" >"$out.$n" 2>&1 &  # ends by itself
-        running+=($!)
-        n=$((n + 1))
-    done
-    wait "${running[@]}"
-    local rps=0 p50=0 p99=0 bad=0
-    for i in $(seq 0 $((count - 1))); do
-        local f=$out.$i r a b e s
-        r=$(awk '/^Requests\/sec/ {print $2}' "$f")
-        a=$(to_ms "$(awk '$1 == "50%" {print $2}' "$f")")
-        b=$(to_ms "$(awk '$1 == "99%" {print $2}' "$f")")
-        e=$(awk '/Non-2xx/ {s += $NF} /bad answers/ {s += $NF} END {print s + 0}' "$f")
-        s=$(awk '/Socket errors/ {gsub(",", ""); print $4 + $6 + $8 + $10}' "$f")
-        rps=$(awk -v x="$rps" -v y="${r:-0}" 'BEGIN {printf "%.0f", x + y}')
-        p50=$(awk -v x="$p50" -v y="$a" 'BEGIN {print (y > x ? y : x)}')
-        p99=$(awk -v x="$p99" -v y="$b" 'BEGIN {print (y > x ? y : x)}')
-        bad=$((bad + e + ${s:-0}))
-    done
-    echo "$rps $p50 $p99 $bad" >"$out"
-    cat "$out".* >>"$here/wrk-raw.log"  # every run's own report, for a closer look
+# load_once OUT KIND CONNECTIONS PORTS [RATE] [TOPIC] [FIRST_PLAYER] [SECONDS]: one run of
+# server_load (PORTS comma separated, the connections spread over them; RATE 0 = closed loop);
+# writes its line "answers rps p50 p99 p999 max bad errors players_used" to OUT.
+load_once() {
+    local out=$1 kind=$2 connections=$3 ports=$4 rate=${5:-0} topic=${6:-1} first=${7:-0}
+    local duration=${8:-$SECONDS_PER_RUN}
+    local args=("$kind" "$ports" "$connections" "$duration" --players "$work/players.txt"
+        --topic "$topic" --first-player "$first")
+    [ "$kind" = static ] && args=(static "$ports" "$connections" "$duration")
+    [ "$rate" != 0 ] && args+=(--rate "$rate")
+    pin "$LOAD_CPUS" "$load" "${args[@]}" >"$out" 2>>"$here/load-raw.log"  # ends by itself
+    echo "$kind c=$connections rate=$rate topic=$topic first=$first: $(cat "$out")" >>"$here/load-raw.log"
+}
+
+# coin.save runs on players that have not played the run's topic yet: each run takes the next
+# fresh ones, and a new topic when the players are used up.
+save_topic=1
+save_next=0
+fresh_players() {  # fresh_players CONNECTIONS: sets save_first for the next run
+    if [ $((save_next + $1 * 8)) -gt "$PLAYERS" ]; then
+        save_topic=$((save_topic + 1))
+        save_next=0
+    fi
+    save_first=$save_next
+}
+
+median() {  # median FIELD LINES...: the median of one field over the runs
+    local field=$1
+    shift
+    printf '%s\n' "$@" | awk -v f="$field" '{print $f}' | sort -g |
+        awk -v n="$#" 'NR == int((n + 1) / 2)'
 }
 
 table=$here/server-bench.md
-: >"$here/wrk-raw.log"
+: >"$here/load-raw.log"
 failures=0
-ceiling_64=0
-ceiling_1000=0
-row() {  # row LABEL CONNECTIONS SCRIPT PORTS TOPIC_BASE
-    local label=$1 connections=$2 script=$3 ports=$4 topic=${5:-1}
-    # coin.save plays a fresh topic in every run (the warm-up too), so each call is a first
-    # completion.
-    [ "$script" = save.lua ] && topic=$((topic + 1))
-    wrk_once "$work/warm" "$connections" "$script" "$ports" "$topic" 1
-    local results=()
-    for r in $(seq 1 "$REPEATS"); do
-        [ "$script" = save.lua ] && topic=$((topic + 1))
-        wrk_once "$work/run$r" "$connections" "$script" "$ports" "$topic"
-        results+=("$(cat "$work/run$r")")
+declare -A ceiling closed64
+# row LABEL KIND CONNECTIONS PORTS KEY: closed-loop runs (throughput), then open-loop runs at
+# half the closed-loop throughput of KEY at 64 connections (latency).
+row() {
+    local label=$1 kind=$2 connections=$3 ports=$4 key=$5
+    local closed=() open=() line
+    run() {  # run RATE [SECONDS]
+        local topic=1 first=0
+        if [ "$kind" = save ]; then
+            fresh_players "$connections"
+            topic=$save_topic
+            first=$save_first
+        fi
+        load_once "$work/run" "$kind" "$connections" "$ports" "$1" "$topic" "$first" "${2:-}"
+        [ "$kind" = save ] && save_next=$(awk '{print $9}' "$work/run")
+        line=$(cat "$work/run")
+    }
+    run 0 1  # warm-up
+    for _ in $(seq 1 "$REPEATS"); do
+        run 0
+        closed+=("$line")
     done
-    local med rps p50 p99 bad lo hi
-    med=$(printf '%s\n' "${results[@]}" | sort -n -k1 | awk -v n="$REPEATS" 'NR == int((n + 1) / 2)')
-    read -r rps p50 p99 _ <<<"$med"
-    lo=$(printf '%s\n' "${results[@]}" | sort -n -k1 | head -n 1 | awk '{print $1}')
-    hi=$(printf '%s\n' "${results[@]}" | sort -n -k1 | tail -n 1 | awk '{print $1}')
-    bad=$(printf '%s\n' "${results[@]}" | awk '{s += $4} END {print s + 0}')
+    local rps lo hi cp99
+    rps=$(median 2 "${closed[@]}")
+    lo=$(printf '%s\n' "${closed[@]}" | awk '{print $2}' | sort -g | head -n 1)
+    hi=$(printf '%s\n' "${closed[@]}" | awk '{print $2}' | sort -g | tail -n 1)
+    cp99=$(median 4 "${closed[@]}")
+    [ "$connections" = 64 ] && closed64[$key]=$rps
+    local rate=$(( ${closed64[$key]:-$rps} / 2 ))
+    for _ in $(seq 1 "$REPEATS"); do
+        run "$rate"
+        open+=("$line")
+    done
+    local p50 p99 bad
+    p50=$(median 3 "${open[@]}")
+    p99=$(median 4 "${open[@]}")
+    bad=$(printf '%s\n' "${closed[@]}" "${open[@]}" | awk '{s += $7 + $8} END {print s + 0}')
     [ "$bad" -gt 0 ] && failures=$((failures + 1))
     local share=""
-    if [ "$script" = static.lua ]; then
-        if [ "$connections" = 64 ]; then ceiling_64=$rps; else ceiling_1000=$rps; fi
-    elif [ "$script" = detail.lua ]; then
-        local ceiling=$ceiling_64
-        [ "$connections" = 1000 ] && ceiling=${ceiling_1000:-0}
-        [ "$ceiling" -gt 0 ] && share=$(awk -v a="$rps" -v b="$ceiling" 'BEGIN {printf " (%.2f)", a / b}')
+    if [ "$kind" = static ]; then
+        ceiling[$connections]=$rps
+    elif [ "$kind" = detail ] && [ "${ceiling[$connections]:-0}" -gt 0 ]; then
+        share=$(awk -v a="$rps" -v b="${ceiling[$connections]}" 'BEGIN {printf " (%.2f)", a / b}')
     fi
-    printf '| %s | %s | %s%s | %s–%s | %s | %s | %s |\n' "$label" "$connections" "$rps" "$share" \
-        "$lo" "$hi" "$p50" "$p99" "$bad" | tee -a "$table"
+    printf '| %s | %s | %s%s | %s–%s | %s | %s | %s | %s | %s |\n' "$label" "$connections" \
+        "$rps" "$share" "$lo" "$hi" "$cp99" "$rate" "$p50" "$p99" "$bad" | tee -a "$table"
 }
 
 {
     echo "Measured $(date -u +%Y-%m-%d) on $(nproc) cores ($(awk -F': ' '/model name/ {print $2; exit}' /proc/cpuinfo)), load average $(cut -d' ' -f1-3 /proc/loadavg) at the start."
     if [ "$pinned" = yes ]; then
-        echo "Servers pinned to CPUs $SERVER_CPUS, wrk to $LOAD_CPUS, PostgreSQL to $DB_CPUS (taskset); median of $REPEATS runs of ${SECONDS_PER_RUN} s after a warm-up run; the range is requests/s over the runs."
+        echo "nginx and the (first) server pinned to CPUs $SERVER_CPUS, a second server process to $SERVER2_CPUS, the load to $LOAD_CPUS, PostgreSQL to $DB_CPUS (taskset)."
     else
-        echo "Too few cores to pin: nothing pinned; median of $REPEATS runs of ${SECONDS_PER_RUN} s."
+        echo "Too few cores to pin: nothing pinned."
     fi
+    echo "Each row: a warm-up second, then $REPEATS closed-loop runs of ${SECONDS_PER_RUN} s (median and range of requests/s, median p99), then $REPEATS open-loop runs of ${SECONDS_PER_RUN} s at the stated rate (median p50 and p99)."
     echo
-    echo "| request | connections | requests/s (share of nginx) | range | p50 ms | p99 ms | non-2xx, errors |"
-    echo "|---|---|---|---|---|---|---|"
+    echo "| request | connections | closed loop: requests/s (share of nginx) | range | p99 ms | open loop: requests/s | p50 ms | p99 ms | non-2xx, errors |"
+    echo "|---|---|---|---|---|---|---|---|---|"
 } | tee "$table"
 
 # SQLite: one process, the embedded store.
 start_server sqlite 18401
-"$clients" players 18401 "$PLAYERS" "$work/players.lua"
-read -r id token < <(sed -n '2s/{\([0-9]*\),"\([0-9a-f]*\)"},/\1 \2/p' "$work/players.lua")
+"$clients" players 18401 "$PLAYERS" "$work/players.txt"
+read -r id token <"$work/players.txt"
 curl -s "http://127.0.0.1:18401/QUORVELLE/API/V2/rest.php?applicationKey=00000&user_id=$id&access_token=$token&methodName=user.getDetail" >"$work/static.json"
 
 stop_servers  # nginx gets the two cores to itself
@@ -211,23 +230,23 @@ http {
 EOF
 launch "$SERVER_CPUS" "$work/nginx/stderr.log" nginx -c "$work/nginx/nginx.conf" -p "$work/nginx"
 for _ in $(seq 1 200); do curl -fs http://127.0.0.1:18400/ >/dev/null && break; sleep 0.02; done
-row "nginx, static file of the same bytes (ceiling)" 64 static.lua 18400
-row "nginx, static file of the same bytes (ceiling)" 1000 static.lua 18400
+row "nginx, static file of the same bytes (ceiling)" static 64 18400 nginx
+row "nginx, static file of the same bytes (ceiling)" static 1000 18400 nginx
 stop_servers
 start_server sqlite 18401  # again, on the same data: the players are still signed in
 
-row "user.getDetail, SQLite" 64 detail.lua 18401
-row "user.getDetail, SQLite" 1000 detail.lua 18401
-row "coin.save, SQLite" 64 save.lua 18401 0
-row "coin.save, SQLite" 1000 save.lua 18401 5
+row "user.getDetail, SQLite" detail 64 18401 detail-sqlite
+row "user.getDetail, SQLite" detail 1000 18401 detail-sqlite
+row "coin.save, SQLite" save 64 18401 save-sqlite
+row "coin.save, SQLite" save 1000 18401 save-sqlite
 if [ "$pinned" = yes ]; then
-    taskset -c "$LOAD_CPUS" "$clients" slow 18401 1000 $((SECONDS_PER_RUN * (REPEATS + 1) + 10)) &
+    taskset -c "$LOAD_CPUS" "$clients" slow 18401 1000 $((SECONDS_PER_RUN * (2 * REPEATS + 1) + 10)) &
 else
-    "$clients" slow 18401 1000 $((SECONDS_PER_RUN * (REPEATS + 1) + 10)) &
+    "$clients" slow 18401 1000 $((SECONDS_PER_RUN * (2 * REPEATS + 1) + 10)) &
 fi
 slow=$!
 sleep 2
-row "user.getDetail, SQLite, 1,000 slow connections held" 64 detail.lua 18401
+row "user.getDetail, SQLite, 1,000 slow connections held" detail 64 18401 detail-slow
 kill "$slow" 2>/dev/null || true
 wait "$slow" 2>/dev/null || true
 stop_servers
@@ -243,18 +262,22 @@ for processes in 1 2; do
     "$pgbin/psql" -h "$pgdir" -U quorvelle -d quorvelle -q -c "CREATE SCHEMA $schema" >/dev/null
     url="$database&options=-csearch_path%3D$schema"
     ports=""
+    cpus=$SERVER_CPUS
     for p in $(seq 1 "$processes"); do
-        start_server "pg$processes-$p" $((18410 + p)) "$url"
-        ports="$ports $((18410 + p))"
+        start_server "pg$processes-$p" $((18410 + p)) "$url" "$cpus"
+        ports="$ports,$((18410 + p))"
+        cpus=$SERVER2_CPUS  # each process on cores of its own
     done
-    ports=${ports# }
-    "$clients" players "${ports%% *}" "$PLAYERS" "$work/players.lua"
+    ports=${ports#,}
+    "$clients" players "${ports%%,*}" "$PLAYERS" "$work/players.txt"
+    save_topic=1
+    save_next=0
     label="PostgreSQL, $processes process"
     [ "$processes" = 2 ] && label="${label}es"
-    row "user.getDetail, $label" 64 detail.lua "$ports"
-    row "user.getDetail, $label" 1000 detail.lua "$ports"
-    row "coin.save, $label" 64 save.lua "$ports" 0
-    row "coin.save, $label" 1000 save.lua "$ports" 5
+    row "user.getDetail, $label" detail 64 "$ports" "detail-pg$processes"
+    row "user.getDetail, $label" detail 1000 "$ports" "detail-pg$processes"
+    row "coin.save, $label" save 64 "$ports" "save-pg$processes"
+    row "coin.save, $label" save 1000 "$ports" "save-pg$processes"
     stop_servers
 done
 

@@ -1,1 +1,0 @@
--- wrk: the ceiling, nginx's static file; any 200 answer counts.
