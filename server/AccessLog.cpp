@@ -14,9 +14,11 @@ namespace quorvelle::server {
 namespace {
 
 bool IsSecretKey(std::string_view raw) {
-    const std::string key = UrlDecode(raw);  // "access%5Ftoken" is "access_token" too
-    for (const char* secret : {"access_token", "facebook_access_token", "applicationKey",
-                               "account_id", "token", "device_token", "android_token", "ios_token"})
+    thread_local std::string key;
+    UrlDecodeInto(raw, key);  // "access%5Ftoken" is "access_token" too
+    for (std::string_view secret :
+         {"access_token", "facebook_access_token", "applicationKey", "account_id", "token",
+          "device_token", "android_token", "ios_token"})
         if (key == secret) return true;
     return false;
 }
@@ -111,13 +113,11 @@ void FlushLog() {
     Writer().Flush();
 }
 
-std::string MaskTarget(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+void AppendMaskedTarget(std::string& out, std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         if (IsSeparator(text[i])) {
-            out += LogSafe(text.substr(i, 1));
+            AppendLogSafe(out, text.substr(i, 1));
             ++i;
             continue;
         }
@@ -127,13 +127,19 @@ std::string MaskTarget(std::string_view text) {
         const std::string_view item = text.substr(i, end - i);
         const auto eq = item.find('=');
         if (eq != std::string_view::npos && IsSecretKey(item.substr(0, eq))) {
-            out += LogSafe(item.substr(0, eq));
+            AppendLogSafe(out, item.substr(0, eq));
             out += "=***";
         } else {
-            out += LogSafe(item);
+            AppendLogSafe(out, item);
         }
         i = end;
     }
+}
+
+std::string MaskTarget(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    AppendMaskedTarget(out, text);
     return out;
 }
 
@@ -144,11 +150,13 @@ std::string AccessLine(std::string_view remote, std::string_view method, std::st
         std::snprintf(tail, sizeof tail, " %d code=%d %.2fms", status, responseCode, milliseconds);
     else
         std::snprintf(tail, sizeof tail, " %d %.2fms", status, milliseconds);
-    std::string line = LogSafe(remote);
+    std::string line;
+    line.reserve(remote.size() + method.size() + target.size() + 64);
+    AppendLogSafe(line, remote);
     line += ' ';
-    line += LogSafe(method);
+    AppendLogSafe(line, method);
     line += ' ';
-    line += MaskTarget(target);
+    AppendMaskedTarget(line, target);
     line += tail;
     return line;
 }

@@ -19,6 +19,8 @@ void FlushLog();
 // facebook_access_token, applicationKey, account_id, token, device_token, android_token,
 // ios_token; names compared percent-decoded), and unprintable bytes escaped.
 std::string MaskTarget(std::string_view text);
+// The same, appended to `out`.
+void AppendMaskedTarget(std::string& out, std::string_view text);
 
 // "127.0.0.1 GET /path?… 200 code=1 0.42ms"; `responseCode` < 0 when the answer is no envelope.
 std::string AccessLine(std::string_view remote, std::string_view method, std::string_view target,

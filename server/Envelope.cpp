@@ -33,11 +33,28 @@ ApiReply Reply(const nlohmann::json& message, std::string info) {
     return ApiReply{Dump(message), std::move(info)};
 }
 
+namespace {
+
+// A JSON string; plain ASCII (the server's own texts) is quoted as it is, anything else goes
+// through the JSON library, which also replaces bytes that are not UTF-8.
+void AppendInfo(std::string& out, std::string_view text) {
+    for (char c : text)
+        if (c < 0x20 || c > 0x7e || c == '"' || c == '\\') {
+            out += Dump(nlohmann::json(std::string(text)));
+            return;
+        }
+    out += '"';
+    out += text;
+    out += '"';
+}
+
+}  // namespace
+
 std::string SuccessEnvelope(const ApiReply& reply) {
     std::string out;
     out.reserve(reply.message.size() + reply.info.size() + 64);
     out += "{\"responseCode\":1,\"responseInfo\":";
-    out += Dump(nlohmann::json(reply.info));
+    AppendInfo(out, reply.info);
     out += ",\"responseMsg\":";
     out += reply.message;
     out += '}';
@@ -48,7 +65,7 @@ std::string FailureEnvelope(int code, std::string_view info) {
     std::string out = "{\"responseCode\":";
     out += std::to_string(code);
     out += ",\"responseInfo\":";
-    out += Dump(nlohmann::json(std::string(info)));
+    AppendInfo(out, info);
     out += ",\"responseMsg\":{}}";
     return out;
 }

@@ -56,6 +56,16 @@ std::string AttributeOf(std::string_view header, std::string_view key) {
 
 std::string UrlDecode(std::string_view text) {
     std::string out;
+    UrlDecodeInto(text, out);
+    return out;
+}
+
+void UrlDecodeInto(std::string_view text, std::string& out) {
+    out.clear();
+    if (std::none_of(text.begin(), text.end(), [](char c) { return c == '%' || c == '+'; })) {
+        out.assign(text.data(), text.size());
+        return;
+    }
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
@@ -66,7 +76,6 @@ std::string UrlDecode(std::string_view text) {
             out += text[i] == '+' ? ' ' : text[i];
         }
     }
-    return out;
 }
 
 void ParseUrlEncoded(std::string_view text, FormPairs& out) {

@@ -13,6 +13,8 @@ using FormPairs = std::vector<std::pair<std::string, std::string>>;
 
 // "%41" and "+" decoded; a malformed escape stays as it is.
 std::string UrlDecode(std::string_view text);
+// The same into `out` (replacing what it held, keeping its storage).
+void UrlDecodeInto(std::string_view text, std::string& out);
 
 // Appends the decoded pairs of "a=1&b=2" in order; pairs without a key are skipped.
 void ParseUrlEncoded(std::string_view text, FormPairs& out);

@@ -224,8 +224,10 @@ void HttpFrontend::Handle(const std::shared_ptr<HttpExchange>& exchange) {
 void HttpFrontend::Api(const std::shared_ptr<HttpExchange>& exchange) {
     HttpRequest& req = exchange->request();
     auto request = std::make_shared<ApiRequest>();
+    // The call owns the parameters from here on (the log keeps the target as received).
     for (auto& [key, value] : req.params)
-        request->Add(key, value);
+        request->Add(std::move(key), std::move(value));
+    req.params.clear();
     if (req.method == "POST") {
         const std::string* type = req.Header("content-type");
         const std::string contentType = type ? *type : "";

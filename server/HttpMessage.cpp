@@ -3,6 +3,19 @@
 
 namespace quorvelle::server {
 
+void HttpRequest::Clear() {
+    method.clear();
+    target.clear();
+    path.clear();
+    query.clear();
+    headers.clear();
+    body.clear();
+    if (body.capacity() > 64 * 1024) body.shrink_to_fit();  // an upload's room is not kept
+    remoteAddress.clear();
+    matches.clear();
+    params.clear();
+}
+
 const std::string* HttpRequest::Header(std::string_view name) const {
     for (const auto& [key, value] : headers)
         if (key == name) return &value;

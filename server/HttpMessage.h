@@ -21,6 +21,8 @@ struct HttpRequest {
     std::vector<std::string> matches;  // what the route's pattern captured, [0] the whole path
     std::vector<std::pair<std::string, std::string>> params;  // the query, decoded, in order
 
+    // Empty again for the next request of a connection, keeping the storage of its texts.
+    void Clear();
     // The value of the first header field `name` (lower case), or nullptr.
     const std::string* Header(std::string_view name) const;
     std::size_t ParamCount(std::string_view key) const;

@@ -83,8 +83,8 @@ class RequestParser final : public http::basic_parser<true> {
   private:
     void on_request_impl(http::verb, beast::string_view method, beast::string_view target,
                          int httpVersion, beast::error_code&) override {
-        out_.method = ToString(method);
-        out_.target = ToString(target);
+        out_.method.assign(method.data(), method.size());
+        out_.target.assign(target.data(), target.size());
         version = httpVersion;
         sawRequestLine = true;
     }
@@ -182,11 +182,12 @@ const char* ReasonlessJson(int status) {
 }
 
 // The first line of what a client sent, for the log of a request that could not be read.
-std::string FirstLine(const beast::flat_buffer& buffer) {
+void FirstLine(const beast::flat_buffer& buffer, std::string& out) {
     const auto data = buffer.data();
     std::string_view text(static_cast<const char*>(data.data()),
                           std::min<std::size_t>(data.size(), 2048));
-    return std::string(text.substr(0, text.find_first_of("\r\n")));
+    text = text.substr(0, std::min(text.find('\r'), text.find('\n')));
+    out.assign(text.data(), text.size());
 }
 
 }  // namespace
@@ -317,17 +318,18 @@ class ConnectionBase : public std::enable_shared_from_this<ConnectionBase> {
         server_.settings.log(record);
     }
     void BeginRequest() {
-        request_ = HttpRequest{};
+        request_.Clear();
         parser_.emplace(server_.settings.limits, request_);
         requestStart_ = Clock::now();
-        firstLine_ = FirstLine(buffer_);
+        FirstLine(buffer_, firstLine_);
         state_ = State::kReading;
     }
     // Fills the parts of the request the parser does not.
     void CompleteRequest() {
-        const auto q = request_.target.find('?');
-        request_.path = request_.target.substr(0, q);
-        request_.query = q == std::string::npos ? std::string() : request_.target.substr(q + 1);
+        const std::string_view target = request_.target;
+        const auto q = target.find('?');
+        request_.path.assign(target.substr(0, q));
+        request_.query.assign(q == std::string::npos ? std::string_view() : target.substr(q + 1));
         request_.remoteAddress = peer_;
         if (peerIsLoopback_)
             if (const std::string* real = request_.Header("x-real-ip")) {

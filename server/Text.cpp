@@ -112,20 +112,24 @@ std::string PercentEncode(std::string_view text) {
 }
 
 std::string LogSafe(std::string_view text) {
-    static const char* hex = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x21 || c >= 0x7f) {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += ch;
-        }
-    }
+    AppendLogSafe(out, text);
     return out;
+}
+
+void AppendLogSafe(std::string& out, std::string_view text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::size_t plain = 0;  // start of the run of printable bytes not yet appended
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x21 && c < 0x7f) continue;
+        out.append(text.data() + plain, i - plain);
+        const char escaped[3] = {'%', hex[c >> 4], hex[c & 15]};
+        out.append(escaped, 3);
+        plain = i + 1;
+    }
+    out.append(text.data() + plain, text.size() - plain);
 }
 
 std::string FormatUtc(std::int64_t unixSeconds) {

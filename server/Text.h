@@ -28,6 +28,8 @@ std::string PercentEncode(std::string_view text);
 
 // Escapes bytes that would break a log line (controls, non-ASCII) as %XX.
 std::string LogSafe(std::string_view text);
+// The same, appended to `out`.
+void AppendLogSafe(std::string& out, std::string_view text);
 
 // "YYYY-MM-DD HH:MM:SS" in UTC for unix seconds.
 std::string FormatUtc(std::int64_t unixSeconds);
