@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,10 @@ class DatabasePool {
       public:
         Lease(DatabasePool& pool, std::size_t slot) : pool_(&pool), slot_(slot) {}
         Lease(Lease&& other) noexcept
-            : pool_(other.pool_), slot_(other.slot_), redirect_(other.redirect_) {
+            : pool_(other.pool_),
+              slot_(other.slot_),
+              redirect_(other.redirect_),
+              borrowed_(other.borrowed_) {
             other.pool_ = nullptr;
         }
         Lease(const Lease&) = delete;
@@ -39,7 +43,7 @@ class DatabasePool {
         ~Lease();
         Database& operator*() const { return *operator->(); }
         Database* operator->() const {
-            return redirect_ ? redirect_ : pool_->slots_[slot_].db.get();
+            return redirect_ ? redirect_ : borrowed_ ? borrowed_ : pool_->slots_[slot_].db.get();
         }
         DatabasePool& pool() const { return *pool_; }
 
@@ -49,6 +53,25 @@ class DatabasePool {
         DatabasePool* pool_;
         std::size_t slot_;
         Database* redirect_ = nullptr;  // another connection while a write job runs there
+        Database* borrowed_ = nullptr;  // the connection of a ReadScope (not this lease's own)
+    };
+
+    // The reads of one call in one read transaction on one connection: while a ReadScope lives
+    // on a thread, Acquire() there lends out its connection, so that the call's statements share
+    // a snapshot and, on SQLite, take the file's read locks once instead of once per statement
+    // (PostgreSQL reads need no transaction: nothing is sent). A write job that the thread runs
+    // meanwhile is seen by the reads after it: the read transaction starts again.
+    class ReadScope {
+      public:
+        explicit ReadScope(DatabasePool& pool);
+        ~ReadScope();
+        ReadScope(const ReadScope&) = delete;
+        ReadScope& operator=(const ReadScope&) = delete;
+
+      private:
+        friend class DatabasePool;
+        DatabasePool& pool_;
+        std::optional<Lease> lease_;  // empty when an outer scope of this pool is active
     };
 
     // Each thread first tries the connection it used last (no lock, its statements are warm),
@@ -81,6 +104,8 @@ class DatabasePool {
     // Sends `payload` on `channel` as part of the running write transaction.
     virtual void Notify(WriteTransaction& tx, const std::string& channel,
                         const std::string& payload) = 0;
+    // A write job of this thread has committed: an open ReadScope reads from after it.
+    void RefreshReadScope();
     // Opens slot 0 now (so a wrong setting fails at start).
     void OpenFirst();
     // Closes every pooled connection (the derived class's destructor calls it first).
@@ -141,7 +166,7 @@ struct StoreSettings {
     std::filesystem::path sqliteFile;  // the default SQLite database
     std::size_t connections = 8;       // pooled connections, at most
     int cacheKiB = 2048;               // SQLite page cache per connection
-    std::int64_t walCheckpointBytes = 64 << 20;  // SQLite: a write-ahead log past this is truncated
+    std::int64_t walCheckpointBytes = 64 << 20;  // SQLite: a write-ahead log past this restarts
 };
 
 // Opens the store the settings name and brings its schema up to date. Throws DbError or

@@ -9,6 +9,15 @@
 
 namespace quorvelle::server {
 
+namespace {
+
+// Transaction control of the writer, prepared once like every other statement.
+void Run(SqliteDatabase& db, const char* sql) {
+    db.Prepare(sql).Run();
+}
+
+}  // namespace
+
 struct SqliteStore::Job {
     const std::function<void(WriteTransaction&)>* run;
     Lease* lease;
@@ -23,8 +32,14 @@ SqliteStore::SqliteStore(const StoreSettings& settings)
       walLimitBytes_(settings.walCheckpointBytes) {
     writerDb_ = Open();
     MigrateSqlite(*writerDb_);
-    // Checkpoints are this store's to run: the background copy and the writer's truncation.
+    // Checkpoints are this store's to run: the background copy and the writer's restart. The
+    // hook (which replaces the automatic checkpoints) counts the log's frames after each commit.
     writerDb_->Exec("PRAGMA wal_autocheckpoint=0");
+    sqlite3_wal_hook(writerDb_->handle(), &SqliteStore::OnWalCommit, this);
+    {
+        auto st = writerDb_->Prepare("PRAGMA page_size");
+        if (st.Step()) frameBytes_ = st.Int(0) + 24;  // a frame is a page and its header
+    }
     OpenFirst();
     writer_ = std::thread([this] { Writes(); });
     checkpointer_ = std::thread([this] { Checkpoints(); });
@@ -73,6 +88,7 @@ void SqliteStore::Write(Lease& lease, const std::function<void(WriteTransaction&
     }
     queued_.notify_one();
     entry.done.acquire();
+    RefreshReadScope();
     if (entry.error) std::rethrow_exception(entry.error);
 }
 
@@ -107,7 +123,7 @@ void SqliteStore::Writes() {
         }
         RunBatch(batch);
         batch.clear();
-        TruncateLogIfLarge();
+        RestartLogIfLarge();
     }
 }
 
@@ -117,14 +133,14 @@ void SqliteStore::RunBatch(std::vector<Job*>& batch) {
     std::vector<bool> kept(batch.size(), false);
     std::exception_ptr groupError;
     try {
-        db.Exec("BEGIN IMMEDIATE");
+        Run(db, "BEGIN IMMEDIATE");
     } catch (...) {
         groupError = std::current_exception();
     }
     for (std::size_t i = 0; i < batch.size() && !groupError; ++i) {
         Job& job = *batch[i];
         try {
-            db.Exec("SAVEPOINT job");
+            Run(db, "SAVEPOINT job");
         } catch (...) {
             groupError = std::current_exception();
             break;
@@ -139,12 +155,12 @@ void SqliteStore::RunBatch(std::vector<Job*>& batch) {
         job.lease->redirect_ = nullptr;
         try {
             if (!job.error && tx.committed()) {
-                db.Exec("RELEASE job");
+                Run(db, "RELEASE job");
                 kept[i] = true;
                 after[i] = tx.TakeAfterCommit();
             } else {
-                db.Exec("ROLLBACK TO job");
-                db.Exec("RELEASE job");
+                Run(db, "ROLLBACK TO job");
+                Run(db, "RELEASE job");
             }
         } catch (...) {
             groupError = std::current_exception();
@@ -152,7 +168,7 @@ void SqliteStore::RunBatch(std::vector<Job*>& batch) {
     }
     if (!groupError) {
         try {
-            db.Exec("COMMIT");
+            Run(db, "COMMIT");
         } catch (...) {
             groupError = std::current_exception();
         }
@@ -175,24 +191,30 @@ void SqliteStore::RunBatch(std::vector<Job*>& batch) {
         job->done.release();
 }
 
-void SqliteStore::TruncateLogIfLarge() {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file_.string() + "-wal", ec);
-    if (ec || static_cast<std::int64_t>(size) <= walLimitBytes_) return;
-    // Waits briefly for readers to move to the newest snapshot, copies what the background
-    // checkpoints left, and restarts the log from its beginning. Readers are short, so a few
-    // milliseconds do; when they do not, the next commit tries again, and the writer is never
-    // held up for long.
+void SqliteStore::RestartLogIfLarge() {
+    if (walFrames_.load(std::memory_order_relaxed) * frameBytes_ <= walLimitBytes_) return;
+    // The background copy has left only the last few milliseconds of the log to copy. This
+    // copies those, waits briefly for readers to move to the newest snapshot, and lets the next
+    // commit write the log from its beginning again, over the blocks the file already has (and
+    // cut the file back to the limit). When readers do not move in time, the next commit tries
+    // again, so the writer is never held up for long.
     sqlite3_busy_timeout(writerDb_->handle(), 20);
-    sqlite3_wal_checkpoint_v2(writerDb_->handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
-                              nullptr);
+    const int rc = sqlite3_wal_checkpoint_v2(writerDb_->handle(), nullptr,
+                                             SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
     sqlite3_busy_timeout(writerDb_->handle(), 5000);
+    if (rc == SQLITE_OK) walFrames_ = 0;
+}
+
+int SqliteStore::OnWalCommit(void* store, sqlite3*, const char*, int frames) {
+    static_cast<SqliteStore*>(store)->walFrames_.store(frames, std::memory_order_relaxed);
+    return SQLITE_OK;
 }
 
 void SqliteStore::Checkpoints() {
     SqliteDatabase db(file_);
     std::unique_lock lock(checkpointMutex_);
-    while (!checkpointWake_.wait_for(lock, std::chrono::milliseconds(100),
+    // Often, so that the writer's own checkpoint before a restart has little left to copy.
+    while (!checkpointWake_.wait_for(lock, std::chrono::milliseconds(25),
                                      [this] { return checkpointStop_; })) {
         lock.unlock();
         // PASSIVE: copies what it can without waiting for readers or blocking the writer.

@@ -2,14 +2,16 @@
 // its own connection. Write jobs that arrive together share one commit (each inside its own
 // savepoint, so a failing job undoes only itself), the writer's page cache stays warm, and no
 // request thread ever spins in SQLite's busy handler. Readers never wait for the writer. A
-// background thread copies the write-ahead log into the database without blocking anyone; when
-// the log grows past a limit anyway (readers that never pause keep it from restarting), the
-// writer truncates it between two commits.
+// background thread copies the write-ahead log into the database every few milliseconds without
+// blocking anyone; when the log grows past a limit anyway (a busy writer and readers that never
+// pause keep it from restarting by itself), the writer copies the little that is left between two
+// commits and restarts it from its beginning.
 #pragma once
 
 #include "server/DatabasePool.h"
 #include "server/SqliteDatabase.h"
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <thread>
@@ -41,13 +43,16 @@ class SqliteStore final : public DatabasePool {
 
     void Writes();
     void RunBatch(std::vector<Job*>& batch);
-    void TruncateLogIfLarge();
+    void RestartLogIfLarge();
+    static int OnWalCommit(void* store, sqlite3* db, const char* name, int frames);
     void Checkpoints();
     std::unique_ptr<SqliteDatabase> Open();
 
     std::filesystem::path file_;
     int cacheKiB_;
     std::int64_t walLimitBytes_;
+    std::int64_t frameBytes_ = 4096 + 24;
+    std::atomic<std::int64_t> walFrames_{0};  // in the log after the last commit
 
     std::unique_ptr<SqliteDatabase> writerDb_;
     std::mutex queueMutex_;
