@@ -11,6 +11,7 @@
 #include "server/Text.h"
 
 #include <array>
+#include <charconv>
 #include <random>
 
 namespace quorvelle::server {
@@ -81,11 +82,20 @@ std::string AccountService::PictureUrl(const std::string& baseUrl, std::int64_t 
 }
 
 bool AccountService::SessionIsLive(std::int64_t userId, const std::string& accessToken) {
-    if (accessToken.size() > 256) return false;
+    if (!IsPlausibleToken(accessToken)) return false;
     auto db = context_.db->Acquire();
-    auto st = db->Prepare("SELECT 1 FROM users WHERE id = ?1 AND token_hash = ?2");
+    return SessionCheck(*db, userId, accessToken).Step();
+}
+
+bool AccountService::IsPlausibleToken(const std::string& accessToken) {
+    return accessToken.size() <= 256;
+}
+
+Statement AccountService::SessionCheck(Database& db, std::int64_t userId,
+                                       const std::string& accessToken) {
+    auto st = db.Prepare("SELECT 1 FROM users WHERE id = ?1 AND token_hash = ?2");
     st.BindAll(userId, TokenHash(accessToken));
-    return st.Step();
+    return st;
 }
 
 ApiReply AccountService::Login(const ApiCall& call) {
@@ -146,61 +156,72 @@ ApiReply AccountService::Detail(const ApiCall& call) {
     // The most frequent call of the game: written by hand rather than through a JSON DOM.
     std::string out;
     out.reserve(1024);
-    auto field = [&out](const char* name, std::int64_t value) {
+    auto number = [&out](std::int64_t value) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        out.append(digits, static_cast<std::size_t>(end - digits));
+    };
+    auto field = [&out, &number](std::string_view key, std::int64_t value) {
         out += '"';
-        out += name;
+        out += key;
         out += "\":";
-        out += std::to_string(value);
+        number(value);
         out += ',';
     };
-    {
-        auto st = db->Prepare(
-            "SELECT name, coins, difficulty_level, theme, played, won, draw, lost, picture_version "
-            "FROM users WHERE id = ?1");
-        st.BindAll(target);
-        if (!st.Step()) throw ApiError{code::kInvalid, "other_user_id is not a player"};
-        out += '{';
-        field("userId", target);
-        out += "\"userName\":";
-        AppendJsonString(out, st.Text(0));
-        out += ',';
-        field("totalCoin", st.Int(1));
-        field("difficultyLevel", st.Int(2));
-        field("theme", st.Int(3));
-        field("total_challenge_played", st.Int(4));
-        field("total_challenge_won", st.Int(5));
-        field("total_challenge_draw", st.Int(6));
-        field("total_challenge_lost", st.Int(7));
-        out += "\"profile_pic\":";
-        AppendJsonString(out, PictureUrl(call.baseUrl, target, st.Int(8)));
-        out += ',';
-    }
+    // One statement: the user's row (tag 0), then the highest level per topic and mode (tag 1).
+    auto st = db->Prepare(
+        "SELECT 0, name, coins, difficulty_level, theme, played, won, draw, lost, picture_version "
+        "FROM users WHERE id = ?1 "
+        "UNION ALL "
+        "SELECT 1, NULL, topic_id, mode, MAX(level), 0, 0, 0, 0, 0 FROM progress "
+        "WHERE user_id = ?1 GROUP BY topic_id, mode");
+    st.BindAll(target);
     std::array<std::int64_t, PuzzleCatalog::kTopics> normal{}, memory{};
-    {
-        auto st = db->Prepare(
-            "SELECT topic_id, mode, MAX(level) FROM progress WHERE user_id = ?1 "
-            "GROUP BY topic_id, mode");
-        st.BindAll(target);
-        while (st.Step()) {
-            const std::int64_t topic = st.Int(0);
-            if (topic < 1 || topic > PuzzleCatalog::kTopics) continue;
-            (st.Int(1) == 0 ? normal : memory)[static_cast<std::size_t>(topic - 1)] = st.Int(2);
+    bool found = false;
+    std::string name;
+    std::array<std::int64_t, 8> numbers{};
+    while (st.Step()) {
+        if (st.Int(0) == 0) {
+            found = true;
+            name = st.Text(1);
+            for (std::size_t i = 0; i < numbers.size(); ++i)
+                numbers[i] = st.Int(static_cast<int>(i) + 2);
+            continue;
         }
+        const std::int64_t topic = st.Int(2);
+        if (topic < 1 || topic > PuzzleCatalog::kTopics) continue;
+        (st.Int(3) == 0 ? normal : memory)[static_cast<std::size_t>(topic - 1)] = st.Int(4);
     }
+    if (!found) throw ApiError{code::kInvalid, "other_user_id is not a player"};
+    out += '{';
+    field("userId", target);
+    out += "\"userName\":";
+    AppendJsonString(out, name);
+    out += ',';
+    field("totalCoin", numbers[0]);
+    field("difficultyLevel", numbers[1]);
+    field("theme", numbers[2]);
+    field("total_challenge_played", numbers[3]);
+    field("total_challenge_won", numbers[4]);
+    field("total_challenge_draw", numbers[5]);
+    field("total_challenge_lost", numbers[6]);
+    out += "\"profile_pic\":";
+    AppendJsonString(out, PictureUrl(call.baseUrl, target, numbers[7]));
+    out += ',';
     std::int64_t current = 0;
     for (const auto level : normal)
         current = std::max(current, level);
     field("currentLevel", current);
-    auto list = [&out](const char* name, const auto& levels) {
+    auto list = [&out, &number](std::string_view key, const auto& levels) {
         out += '"';
-        out += name;
+        out += key;
         out += "\":[";
         for (std::size_t t = 0; t < levels.size(); ++t) {
             if (t) out += ',';
             out += "{\"topicId\":";
-            out += std::to_string(t + 1);
+            number(static_cast<std::int64_t>(t + 1));
             out += ",\"highestLevel\":";
-            out += std::to_string(levels[t]);
+            number(levels[t]);
             out += '}';
         }
         out += ']';
@@ -317,7 +338,7 @@ ApiReply AccountService::Random(const ApiCall& call) {
         throw ApiError{code::kRandomWaiting, "your random challenge is still waiting"};
     std::int64_t count = 0;
     {
-        auto st = db->Prepare("SELECT COUNT(*) FROM users WHERE levels_completed > 0 AND id <> ?1");
+        auto st = db->Prepare("SELECT COUNT(*) FROM users WHERE has_played = 1 AND id <> ?1");
         st.BindAll(call.userId);
         if (st.Step()) count = st.Int(0);
     }
@@ -327,7 +348,7 @@ ApiReply AccountService::Random(const ApiCall& call) {
     std::int64_t id = 0;
     {
         auto st = db->Prepare(
-            "SELECT id FROM users WHERE levels_completed > 0 AND id <> ?1 ORDER BY id "
+            "SELECT id FROM users WHERE has_played = 1 AND id <> ?1 ORDER BY id "
             "LIMIT 1 OFFSET ?2");
         st.BindAll(call.userId, offset);
         if (st.Step()) id = st.Int(0);

@@ -4,6 +4,7 @@
 // linking a guest account to a social identity.
 #pragma once
 
+#include "server/Database.h"
 #include "server/Envelope.h"
 #include "server/ServerContext.h"
 
@@ -30,6 +31,11 @@ class AccountService {
 
     // True when `accessToken` is the live session of `userId`.
     bool SessionIsLive(std::int64_t userId, const std::string& accessToken);
+    // The same check in two steps: a token that can be live at all, then the statement
+    // (bound, not run) whose Step() is true for a live session.
+    static bool IsPlausibleToken(const std::string& accessToken);
+    static Statement SessionCheck(Database& db, std::int64_t userId,
+                                  const std::string& accessToken);
 
     // The absolute URL of a stored picture, or "" when the user has none.
     static std::string PictureUrl(const std::string& baseUrl, std::int64_t userId,

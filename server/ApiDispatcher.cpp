@@ -3,6 +3,7 @@
 
 #include "server/AccessLog.h"
 #include "server/Crypto.h"
+#include "server/DatabasePool.h"
 #include "server/Envelope.h"
 
 namespace quorvelle::server {
@@ -70,14 +71,38 @@ ApiReply ApiDispatcher::Run(const ApiRequest& request, const std::string& baseUr
     if (it == methods_.end()) throw ApiError{code::kUnknownMethod, "unknown methodName"};
 
     ApiCall call{request, 0, context_.Now(), baseUrl};
-    if (it->second.authenticated) {
-        call.userId = request.Int("user_id", INT64_MIN, INT64_MAX);
-        const std::string& token = request.Required("access_token");
-        if (call.userId <= 0 || !accounts_.SessionIsLive(call.userId, token))
+    const Method& method = it->second;
+    // A reading call's statements, the session check included, share one read transaction.
+    std::optional<DatabasePool::ReadScope> reads;
+    if (method.readOnly) reads.emplace(*context_.db);
+    if (!method.authenticated) return method.run(call);
+    call.userId = request.Int("user_id", INT64_MIN, INT64_MAX);
+    const std::string& token = request.Required("access_token");
+    if (call.userId <= 0 || !AccountService::IsPlausibleToken(token))
+        throw ApiError{code::kInvalidSession, "not a live session"};
+    if (!method.readOnly) {
+        if (!accounts_.SessionIsLive(call.userId, token))
             throw ApiError{code::kInvalidSession, "not a live session"};
         challenges_.ExpireDue(call.now);
+        return method.run(call);
     }
-    return it->second.run(call);
+    // A call that only reads changes nothing whoever sends it: its session check travels with
+    // its first statement (one round trip on PostgreSQL) and is answered after it, and a session
+    // that is not live makes the answer 204 whatever the call found.
+    auto db = context_.db->Acquire();  // the read scope's connection
+    Statement check = AccountService::SessionCheck(*db, call.userId, token);
+    check.SendEarly();
+    challenges_.ExpireDue(call.now);
+    std::optional<ApiReply> reply;
+    std::exception_ptr failure;
+    try {
+        reply = method.run(call);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!check.Step()) throw ApiError{code::kInvalidSession, "not a live session"};
+    if (failure) std::rethrow_exception(failure);
+    return std::move(*reply);
 }
 
 std::string ApiDispatcher::Handle(const ApiRequest& request, const std::string& baseUrl) {

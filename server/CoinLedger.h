@@ -33,6 +33,12 @@ std::optional<std::int64_t> MoveCoins(Database& db, std::int64_t userId, std::in
                                       std::string_view kind, std::int64_t now,
                                       std::optional<std::int64_t> challengeId = std::nullopt);
 
+// A first completion of a level: the user's level count (and a bonus quiz offer when
+// `bonusOffer`) and the reward `amount` in one update, with the reward's ledger row. Returns the
+// new balance, or nullopt (nothing changed) for an unknown user.
+std::optional<std::int64_t> RewardLevel(Database& db, std::int64_t userId, std::int64_t amount,
+                                        bool bonusOffer, std::int64_t now);
+
 // The current balance (0 for an unknown user).
 std::int64_t Balance(Database& db, std::int64_t userId);
 

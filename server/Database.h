@@ -51,15 +51,25 @@ class StatementImpl {
     virtual std::string Bytes(int column) const = 0;
     virtual bool IsNull(int column) const = 0;
     virtual void Finish() = 0;  // the use ends: reset and clear the bindings
+    // Sends the statement now, to be read by the first Step() (see Statement::SendEarly).
+    virtual void SendEarly() {}
+    // Runs a statement whose rows nobody reads; an engine may send it with the next one.
+    virtual void RunLater() {
+        while (Step()) {
+        }
+    }
 };
 
 // A use of one cached prepared statement; it is reset (bindings cleared) when this goes away.
 class Statement {
   public:
     explicit Statement(StatementImpl& impl) : impl_(&impl) {}
+    Statement(Statement&& other) noexcept : impl_(other.impl_) { other.impl_ = nullptr; }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
-    ~Statement() { impl_->Finish(); }
+    ~Statement() {
+        if (impl_) impl_->Finish();
+    }
 
     Statement& Bind(int index, std::int64_t value) {
         impl_->BindInt(index, value);
@@ -105,6 +115,13 @@ class Statement {
         while (Step()) {
         }
     }
+    // The same where nothing that follows depends on it at once: PostgreSQL sends it together
+    // with the connection's next statement or command (one round trip), and a failure is
+    // reported by that one. Only inside a write job, whose commit is such a command.
+    void RunLater() { impl_->RunLater(); }
+    // Sends the statement (bound already) without waiting: PostgreSQL carries it with the next
+    // statement of the connection, and Step() then reads its rows. Elsewhere it runs at Step().
+    void SendEarly() { impl_->SendEarly(); }
 
     std::int64_t Int(int column) const { return impl_->Int(column); }
     std::string Text(int column) const { return impl_->Text(column); }
@@ -129,6 +146,10 @@ class Database {
     // Rows changed by the last statement that was run to its end.
     virtual int Changes() const = 0;
     virtual Engine engine() const = 0;
+    // A read transaction for the statements up to EndRead() (see DatabasePool::ReadScope); a
+    // no-op where every statement reads a consistent snapshot anyway.
+    virtual void BeginRead() {}
+    virtual void EndRead() {}
 };
 
 }  // namespace quorvelle::server

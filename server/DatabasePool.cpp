@@ -18,6 +18,13 @@ struct LastUsed {
 };
 thread_local LastUsed lastUsed;
 
+// The ReadScope active on this thread, and the pool it belongs to.
+struct ActiveScope {
+    std::uint64_t pool = 0;
+    Database* db = nullptr;
+};
+thread_local ActiveScope activeScope;
+
 }  // namespace
 
 DatabasePool::DatabasePool(std::size_t capacity)
@@ -37,7 +44,30 @@ void DatabasePool::CloseAll() {
 }
 
 DatabasePool::Lease::~Lease() {
-    if (pool_) pool_->Release(slot_);
+    if (pool_ && !borrowed_) pool_->Release(slot_);
+}
+
+DatabasePool::ReadScope::ReadScope(DatabasePool& pool) : pool_(pool) {
+    if (activeScope.pool == pool.id_) return;
+    lease_.emplace(pool.Acquire());
+    (*lease_)->BeginRead();
+    activeScope = {pool.id_, &**lease_};
+}
+
+DatabasePool::ReadScope::~ReadScope() {
+    if (!lease_) return;
+    activeScope = {};
+    try {
+        (*lease_)->EndRead();
+    } catch (const std::exception& e) {
+        LogLine(std::string("ending a read transaction failed: ") + e.what());
+    }
+}
+
+void DatabasePool::RefreshReadScope() {
+    if (activeScope.pool != id_) return;
+    activeScope.db->EndRead();
+    activeScope.db->BeginRead();
 }
 
 bool DatabasePool::TryTake(std::size_t slot) {
@@ -46,6 +76,11 @@ bool DatabasePool::TryTake(std::size_t slot) {
 }
 
 DatabasePool::Lease DatabasePool::Acquire() {
+    if (activeScope.pool == id_) {
+        Lease lease(*this, 0);
+        lease.borrowed_ = activeScope.db;
+        return lease;
+    }
     if (lastUsed.pool == id_ && TryTake(lastUsed.slot)) return Lease(*this, lastUsed.slot);
     for (;;) {
         const std::size_t open = open_.load(std::memory_order_acquire);

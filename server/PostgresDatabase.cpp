@@ -26,18 +26,22 @@ std::string ConnectionError(PGconn* conn) {
 
 }  // namespace
 
-void CheckResult(PGresult* result, PGconn* conn, const char* what) {
-    const auto status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
+DbError ResultError(PGresult* result, PGconn* conn, const char* what) {
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     std::string message = std::string(what) + ": " +
                           (result ? PQresultErrorMessage(result) : ConnectionError(conn).c_str());
     while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
         message.pop_back();
-    const bool retryable = IsConflict(state);
     const int code = state ? static_cast<int>(std::strtol(state, nullptr, 36)) : -1;
+    return DbError(message, code, IsConflict(state));
+}
+
+void CheckResult(PGresult* result, PGconn* conn, const char* what) {
+    const auto status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
+    DbError error = ResultError(result, conn, what);
     PQclear(result);
-    throw DbError(message, code, retryable);
+    throw error;
 }
 
 class PostgresDatabase::Stmt final : public StatementImpl {
@@ -46,6 +50,7 @@ class PostgresDatabase::Stmt final : public StatementImpl {
     ~Stmt() override { Clear(); }
 
     void Reset() override {
+        if (awaiting_) owner_.Flush();
         Clear();
         row_ = -1;
     }
@@ -61,10 +66,19 @@ class PostgresDatabase::Stmt final : public StatementImpl {
     void BindNull(int index) override { Slot(index) = Value{{}, true, false}; }
 
     bool Step() override {
-        if (!result_) Execute();
+        if (!result_) {
+            if (!awaiting_) Execute();
+            if (awaiting_) owner_.Flush();  // it went early, or rides with what waits
+            if (!result_) owner_.ThrowPipelineError();
+            if (!result_) throw DbError("query: PostgreSQL gave no answer", -1);
+        }
         ++row_;
         return row_ < PQntuples(result_);
     }
+    void SendEarly() override {
+        if (!result_ && !awaiting_) owner_.SendPrepared(*this, true);
+    }
+    void RunLater() override { owner_.SendPrepared(*this, false); }
     std::int64_t Int(int column) const override {
         return std::strtoll(PQgetvalue(result_, row_, column), nullptr, 10);
     }
@@ -83,10 +97,38 @@ class PostgresDatabase::Stmt final : public StatementImpl {
     }
     bool IsNull(int column) const override { return PQgetisnull(result_, row_, column) != 0; }
     void Finish() override {
+        if (awaiting_) owner_.Flush();  // answers are read in order; a failure stays pending
         Clear();
         row_ = -1;
         values_.clear();
     }
+
+    // The arrays libpq takes for the bound values (valid while the bindings are).
+    struct Params {
+        std::vector<const char*> values;
+        std::vector<int> lengths, formats;
+    };
+    Params ParamArrays() const {
+        Params p{std::vector<const char*>(values_.size()), std::vector<int>(values_.size()),
+                 std::vector<int>(values_.size())};
+        for (std::size_t i = 0; i < values_.size(); ++i) {
+            p.values[i] = values_[i].null ? nullptr : values_[i].text.c_str();
+            p.lengths[i] = static_cast<int>(values_[i].text.size());
+            p.formats[i] = values_[i].binary ? 1 : 0;
+        }
+        return p;
+    }
+    const std::string& name() const { return name_; }
+    // Flush() hands over the answer of a statement sent in pipeline mode.
+    void Answered(PGresult* result) {
+        awaiting_ = false;
+        if (result) {
+            Clear();
+            result_ = result;
+            row_ = -1;
+        }
+    }
+    bool awaiting_ = false;  // sent in pipeline mode, answer not read yet
 
   private:
     struct Value {
@@ -104,16 +146,11 @@ class PostgresDatabase::Stmt final : public StatementImpl {
     }
 
     void Execute() {
-        std::vector<const char*> values(values_.size());
-        std::vector<int> lengths(values_.size()), formats(values_.size());
-        for (std::size_t i = 0; i < values_.size(); ++i) {
-            values[i] = values_[i].null ? nullptr : values_[i].text.c_str();
-            lengths[i] = static_cast<int>(values_[i].text.size());
-            formats[i] = values_[i].binary ? 1 : 0;
-        }
+        if (!owner_.pending_.empty()) return owner_.SendPrepared(*this, true);
+        const Params p = ParamArrays();
         PGresult* result =
             PQexecPrepared(owner_.conn_, name_.c_str(), static_cast<int>(values_.size()),
-                           values.data(), lengths.data(), formats.data(), 0);
+                           p.values.data(), p.lengths.data(), p.formats.data(), 0);
         CheckResult(result, owner_.conn_, "query");
         result_ = result;
         owner_.changes_ = std::atoi(PQcmdTuples(result_));
@@ -181,6 +218,9 @@ Statement PostgresDatabase::Prepare(std::string_view sql) {
     EnsureConnected();
     auto it = cache_.find(sql);
     if (it == cache_.end()) {
+        // Preparing waits for its answer: what is in the pipeline goes first.
+        Flush();
+        ThrowPipelineError();
         std::string name = std::string("q").append(std::to_string(++nextName_));
         const std::string text = ToDollarPlaceholders(sql);
         PGresult* prepared = PQprepare(conn_, name.c_str(), text.c_str(), 0, nullptr);
@@ -197,9 +237,100 @@ std::int64_t PostgresDatabase::LastInsertId() {
 }
 
 void PostgresDatabase::Exec(const std::string& sql) {
+    if (!pending_.empty()) {
+        SendCommand(sql);
+        Flush();
+        return ThrowPipelineError();
+    }
     PGresult* result = PQexec(conn_, sql.c_str());
     CheckResult(result, conn_, "exec");
     PQclear(result);
+}
+
+void PostgresDatabase::ExecLater(const std::string& sql) {
+    // What a pipeline carries up to a sync point is one implicit transaction; a transaction of
+    // its own (BEGIN) starts after one.
+    if (!pending_.empty()) {
+        if (PQpipelineSync(conn_) != 1)
+            throw DbError("cannot send to PostgreSQL: " + ConnectionError(conn_), -1);
+        pending_.push_back({nullptr, true});
+    }
+    SendCommand(sql);
+}
+
+void PostgresDatabase::Discard() {
+    Flush();
+    pipelineError_.reset();
+}
+
+void PostgresDatabase::SendPrepared(Stmt& stmt, bool keepRows) {
+    if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF && PQenterPipelineMode(conn_) != 1)
+        throw DbError("cannot send to PostgreSQL: " + ConnectionError(conn_), -1);
+    const auto p = stmt.ParamArrays();
+    if (PQsendQueryPrepared(conn_, stmt.name().c_str(), static_cast<int>(p.values.size()),
+                            p.values.data(), p.lengths.data(), p.formats.data(), 0) != 1)
+        throw DbError("cannot send to PostgreSQL: " + ConnectionError(conn_), -1);
+    pending_.push_back({keepRows ? &stmt : nullptr});
+    if (keepRows) stmt.awaiting_ = true;
+}
+
+void PostgresDatabase::SendCommand(const std::string& sql) {
+    if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF && PQenterPipelineMode(conn_) != 1)
+        throw DbError("cannot send to PostgreSQL: " + ConnectionError(conn_), -1);
+    if (PQsendQueryParams(conn_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) != 1)
+        throw DbError("cannot send to PostgreSQL: " + ConnectionError(conn_), -1);
+    pending_.push_back({nullptr});
+}
+
+void PostgresDatabase::Flush() {
+    if (pending_.empty()) return;
+    std::vector<Pending> sent;
+    sent.swap(pending_);
+    const bool synced = PQpipelineSync(conn_) == 1;
+    for (const Pending& p : sent) {
+        if (p.sync) {
+            ReadSyncPoint();
+            continue;
+        }
+        PGresult* result = synced ? PQgetResult(conn_) : nullptr;
+        const auto status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+            changes_ = std::atoi(PQcmdTuples(result));
+        } else if (!pipelineError_ && status != PGRES_PIPELINE_ABORTED) {
+            pipelineError_ = ResultError(result, conn_, "query");
+        }
+        const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+        if (p.rowsTo) p.rowsTo->Answered(ok ? result : nullptr);
+        if (result && !(ok && p.rowsTo)) PQclear(result);
+        if (result)  // each query's answer ends with a null
+            while (PGresult* extra = PQgetResult(conn_))
+                PQclear(extra);
+    }
+    if (synced) ReadSyncPoint();
+    PQexitPipelineMode(conn_);
+    if (!synced && !pipelineError_)
+        pipelineError_ = DbError("the connection to PostgreSQL was lost", -1);
+}
+
+void PostgresDatabase::ReadSyncPoint() {
+    // A broken connection answers nothing more: a couple of nulls end the wait.
+    for (int nulls = 0; nulls < 2;) {
+        PGresult* result = PQgetResult(conn_);
+        if (!result) {
+            ++nulls;
+            continue;
+        }
+        const bool sync = PQresultStatus(result) == PGRES_PIPELINE_SYNC;
+        PQclear(result);
+        if (sync) return;
+    }
+}
+
+void PostgresDatabase::ThrowPipelineError() {
+    if (!pipelineError_) return;
+    DbError error = std::move(*pipelineError_);
+    pipelineError_.reset();
+    throw error;
 }
 
 }  // namespace quorvelle::server

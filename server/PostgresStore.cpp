@@ -72,7 +72,9 @@ void PostgresStore::Write(Lease& lease, const std::function<void(WriteTransactio
     auto& db = static_cast<PostgresDatabase&>(*lease);
     for (int attempt = 1;; ++attempt) {
         WriteTransaction tx(*this, db);
-        db.Exec("BEGIN ISOLATION LEVEL REPEATABLE READ");
+        // BEGIN travels with the job's first statement, and the statements it runs later
+        // (ledger rows, notifications) with its COMMIT.
+        db.ExecLater("BEGIN ISOLATION LEVEL REPEATABLE READ");
         db.SetInTransaction(true);
         try {
             job(tx);
@@ -82,6 +84,7 @@ void PostgresStore::Write(Lease& lease, const std::function<void(WriteTransactio
             db.SetInTransaction(false);
             if (PQstatus(db.handle()) == CONNECTION_OK) {
                 try {
+                    db.Discard();
                     db.Exec("ROLLBACK");
                 } catch (const DbError&) {
                     // The session is unusable; the next Prepare() reconnects.
@@ -92,7 +95,10 @@ void PostgresStore::Write(Lease& lease, const std::function<void(WriteTransactio
             continue;
         } catch (...) {
             db.SetInTransaction(false);
-            if (PQstatus(db.handle()) == CONNECTION_OK) db.Exec("ROLLBACK");
+            if (PQstatus(db.handle()) == CONNECTION_OK) {
+                db.Discard();
+                db.Exec("ROLLBACK");
+            }
             throw;
         }
         if (tx.committed()) {
@@ -106,7 +112,7 @@ void PostgresStore::Write(Lease& lease, const std::function<void(WriteTransactio
 void PostgresStore::Notify(WriteTransaction& tx, const std::string& channel,
                            const std::string& payload) {
     // Sent by PostgreSQL when the transaction commits, and only then.
-    tx.db().Prepare("SELECT pg_notify(?1, ?2)").BindAll(prefix_ + channel, payload).Run();
+    tx.db().Prepare("SELECT pg_notify(?1, ?2)").BindAll(prefix_ + channel, payload).RunLater();
 }
 
 void PostgresStore::Listen(const std::string& channel,

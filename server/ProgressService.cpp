@@ -24,30 +24,26 @@ ApiReply ProgressService::Save(const ApiCall& call) {
     ApiReply reply;
     context_.db->Write(db, [&](WriteTransaction& tx) {
         {
+            // What the call depends on, in one statement: the completion if it exists already,
+            // the highest level completed in normal mode, whether this level is among them, and
+            // the balance.
             auto st = db->Prepare(
-                "SELECT id FROM progress WHERE user_id = ?1 AND topic_id = ?2 AND mode = ?3 AND "
-                "level = ?4");
+                "SELECT (SELECT id FROM progress WHERE user_id = ?1 AND topic_id = ?2 AND "
+                "mode = ?3 AND level = ?4), "
+                "(SELECT COALESCE(MAX(level), 0) FROM progress WHERE user_id = ?1 AND "
+                "topic_id = ?2 AND mode = 0), "
+                "(SELECT COUNT(*) FROM progress WHERE user_id = ?1 AND topic_id = ?2 AND "
+                "mode = 0 AND level = ?4), "
+                "(SELECT coins FROM users WHERE id = ?1)");
             st.BindAll(call.userId, topic, mode, level);
-            if (st.Step()) {
-                const std::int64_t existing = st.Int(0);
-                const std::int64_t balance = Balance(*db, call.userId);
-                reply = Reply({{"coin_id", existing}, {"total_coin", balance}, {"status", 2}});
+            st.Step();
+            if (!st.IsNull(0)) {
+                reply = Reply({{"coin_id", st.Int(0)}, {"total_coin", st.Int(3)}, {"status", 2}});
                 return;  // a replay changes nothing
             }
-        }
-        if (mode == 0) {
-            auto st = db->Prepare(
-                "SELECT COALESCE(MAX(level), 0) FROM progress WHERE user_id = ?1 AND topic_id = "
-                "?2 AND mode = 0");
-            st.BindAll(call.userId, topic);
-            st.Step();
-            if (level > st.Int(0) + 1) throw ApiError{code::kInvalid, "that level is still locked"};
-        } else {
-            auto st = db->Prepare(
-                "SELECT 1 FROM progress WHERE user_id = ?1 AND topic_id = ?2 AND mode = 0 AND "
-                "level = ?3");
-            st.BindAll(call.userId, topic, level);
-            if (!st.Step())
+            if (mode == 0 && level > st.Int(1) + 1)
+                throw ApiError{code::kInvalid, "that level is still locked"};
+            if (mode == 1 && st.Int(2) == 0)
                 throw ApiError{code::kInvalid,
                                "memory mode needs the level completed in normal mode"};
         }
@@ -61,13 +57,7 @@ ApiReply ProgressService::Save(const ApiCall& call) {
             st.Run();
         }
         const bool bonus = mode == 0 && level % kBonusEvery == 0;
-        db->Prepare(
-              "UPDATE users SET levels_completed = levels_completed + 1, "
-              "bonus_offers = bonus_offers + ?2 WHERE id = ?1")
-            .BindAll(call.userId, bonus ? 1 : 0)
-            .Run();
-        const auto balance =
-            MoveCoins(*db, call.userId, kLevelReward, ledger_kind::kLevel, call.now);
+        const auto balance = RewardLevel(*db, call.userId, kLevelReward, bonus, call.now);
         tx.Commit();
         reply = Reply({{"coin_id", id}, {"total_coin", balance.value_or(0)}, {"status", 1}});
     });

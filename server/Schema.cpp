@@ -188,6 +188,14 @@ CREATE TABLE pictures (
     png     BLOB NOT NULL
 );
 )sql",
+    // 4: whether a user has completed a level at all, indexed instead of the count of levels,
+    // so that a completion changes no index entry of the user's row.
+    R"sql(
+ALTER TABLE users ADD COLUMN has_played INTEGER NOT NULL DEFAULT 0;
+UPDATE users SET has_played = 1 WHERE levels_completed > 0;
+DROP INDEX users_levels;
+CREATE INDEX users_played ON users(id) WHERE has_played = 1;
+)sql",
 };
 
 const char* const kPostgresMigrations[] = {
@@ -366,6 +374,14 @@ CREATE TABLE pictures (
     version BIGINT NOT NULL,
     png     BYTEA NOT NULL
 );
+)sql",
+    // 4: whether a user has completed a level at all, indexed instead of the count of levels,
+    // so that a completion changes no index entry of the user's row (and can update it in place).
+    R"sql(
+ALTER TABLE users ADD COLUMN has_played INTEGER NOT NULL DEFAULT 0;
+UPDATE users SET has_played = 1 WHERE levels_completed > 0;
+DROP INDEX users_levels;
+CREATE INDEX users_played ON users(id) WHERE has_played = 1;
 )sql",
 };
 

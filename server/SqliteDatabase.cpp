@@ -126,6 +126,15 @@ void SqliteDatabase::Exec(const char* sql) {
     }
 }
 
+void SqliteDatabase::BeginRead() {
+    // Deferred: the snapshot is taken by the first read.
+    Prepare("BEGIN").Run();
+}
+
+void SqliteDatabase::EndRead() {
+    if (!sqlite3_get_autocommit(db_)) Prepare("COMMIT").Run();
+}
+
 std::int64_t SqliteDatabase::LastInsertId() {
     return sqlite3_last_insert_rowid(db_);
 }

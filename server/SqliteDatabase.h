@@ -26,6 +26,8 @@ class SqliteDatabase final : public Database {
     std::int64_t LastInsertId() override;
     int Changes() const override;
     Engine engine() const override { return Engine::kSqlite; }
+    void BeginRead() override;
+    void EndRead() override;
 
     void Exec(const char* sql);
     sqlite3* handle() { return db_; }
