@@ -64,6 +64,14 @@ DatabasePool::ReadScope::~ReadScope() {
     }
 }
 
+DatabasePool::ReadScopeAside::ReadScopeAside() : pool_(activeScope.pool), db_(activeScope.db) {
+    activeScope = {};
+}
+
+DatabasePool::ReadScopeAside::~ReadScopeAside() {
+    activeScope = {pool_, db_};
+}
+
 void DatabasePool::RefreshReadScope() {
     if (activeScope.pool != id_) return;
     activeScope.db->EndRead();

@@ -106,6 +106,19 @@ class DatabasePool {
                         const std::string& payload) = 0;
     // A write job of this thread has committed: an open ReadScope reads from after it.
     void RefreshReadScope();
+    // While this lives, the thread's ReadScope (if any) lends nothing: for code that runs on
+    // this thread on another caller's behalf.
+    class ReadScopeAside {
+      public:
+        ReadScopeAside();
+        ~ReadScopeAside();
+        ReadScopeAside(const ReadScopeAside&) = delete;
+        ReadScopeAside& operator=(const ReadScopeAside&) = delete;
+
+      private:
+        std::uint64_t pool_;
+        Database* db_;
+    };
     // Opens slot 0 now (so a wrong setting fails at start).
     void OpenFirst();
     // Closes every pooled connection (the derived class's destructor calls it first).

@@ -1,10 +1,9 @@
-// The writer thread with its grouped commits, the checkpoints, and in-process events.
+// Grouped commits written by the callers in turn, the checkpoints, and in-process events.
 #include "server/SqliteStore.h"
 
 #include "server/Schema.h"
 
 #include <chrono>
-#include <semaphore>
 #include <stdexcept>
 
 namespace quorvelle::server {
@@ -16,13 +15,16 @@ void Run(SqliteDatabase& db, const char* sql) {
     db.Prepare(sql).Run();
 }
 
+thread_local bool inBatch = false;  // this thread is writing a batch (its jobs, their actions)
+
 }  // namespace
 
 struct SqliteStore::Job {
-    const std::function<void(WriteTransaction&)>* run;
-    Lease* lease;
+    const std::function<void(WriteTransaction&)>* run = nullptr;
+    Lease* lease = nullptr;
     std::exception_ptr error;
-    std::binary_semaphore done{0};
+    bool finished = false;
+    std::condition_variable wake;  // the job is done, or its caller's turn to write has come
 };
 
 SqliteStore::SqliteStore(const StoreSettings& settings)
@@ -41,17 +43,15 @@ SqliteStore::SqliteStore(const StoreSettings& settings)
         if (st.Step()) frameBytes_ = st.Int(0) + 24;  // a frame is a page and its header
     }
     OpenFirst();
-    writer_ = std::thread([this] { Writes(); });
     checkpointer_ = std::thread([this] { Checkpoints(); });
 }
 
 SqliteStore::~SqliteStore() {
     {
-        std::lock_guard lock(queueMutex_);
+        std::unique_lock lock(queueMutex_);
         stopping_ = true;
+        idle_.wait(lock, [this] { return !writing_ && jobs_.empty(); });
     }
-    queued_.notify_all();
-    writer_.join();
     {
         std::lock_guard lock(checkpointMutex_);
         checkpointStop_ = true;
@@ -78,18 +78,60 @@ std::unique_ptr<Database> SqliteStore::OpenConnection() {
 }
 
 void SqliteStore::Write(Lease& lease, const std::function<void(WriteTransaction&)>& job) {
-    if (std::this_thread::get_id() == writer_.get_id())
-        throw std::logic_error("a write job may not start another write job");
-    Job entry{&job, &lease, nullptr};
-    {
-        std::lock_guard lock(queueMutex_);
-        if (stopping_) throw std::runtime_error("the database is closing");
-        jobs_.push_back(&entry);
+    if (inBatch) throw std::logic_error("a write job may not start another write job");
+    Job entry;
+    entry.run = &job;
+    entry.lease = &lease;
+    std::unique_lock lock(queueMutex_);
+    if (stopping_) throw std::runtime_error("the database is closing");
+    jobs_.push_back(&entry);
+    for (;;) {
+        entry.wake.wait(lock,
+                        [&] { return entry.finished || (!writing_ && jobs_.front() == &entry); });
+        if (entry.finished) break;
+        WriteBatch(lock);  // this caller's turn: its job and those queued behind it
     }
-    queued_.notify_one();
-    entry.done.acquire();
+    lock.unlock();
     RefreshReadScope();
     if (entry.error) std::rethrow_exception(entry.error);
+}
+
+void SqliteStore::WriteBatch(std::unique_lock<std::mutex>& lock) {
+    writing_ = true;
+    std::vector<Job*> batch;
+    while (!jobs_.empty() && batch.size() < kMaxJobsPerCommit) {
+        batch.push_back(jobs_.front());
+        jobs_.pop_front();
+    }
+    lock.unlock();
+    {
+        // The jobs are other callers' too: none of them reads through this thread's scope.
+        const ReadScopeAside aside;
+        inBatch = true;
+        try {
+            RunBatch(batch);
+        } catch (...) {
+            // Out of memory, say: the callers waiting behind must still be answered.
+            for (Job* job : batch)
+                if (!job->error) job->error = std::current_exception();
+        }
+        inBatch = false;
+    }
+    lock.lock();
+    for (Job* job : batch) {
+        job->finished = true;
+        job->wake.notify_one();
+    }
+    if (LogIsLarge()) {
+        lock.unlock();
+        RestartLog();
+        lock.lock();
+    }
+    writing_ = false;
+    if (!jobs_.empty())
+        jobs_.front()->wake.notify_one();  // the next batch is its caller's to write
+    else
+        idle_.notify_all();
 }
 
 void SqliteStore::Listen(const std::string& channel,
@@ -107,24 +149,6 @@ void SqliteStore::Notify(WriteTransaction& tx, const std::string& channel,
         for (auto it = first; it != last; ++it)
             it->second(payload);
     });
-}
-
-void SqliteStore::Writes() {
-    std::vector<Job*> batch;
-    for (;;) {
-        {
-            std::unique_lock lock(queueMutex_);
-            queued_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty()) return;  // stopping, and every job is done
-            while (!jobs_.empty() && batch.size() < kMaxJobsPerCommit) {
-                batch.push_back(jobs_.front());
-                jobs_.pop_front();
-            }
-        }
-        RunBatch(batch);
-        batch.clear();
-        RestartLogIfLarge();
-    }
 }
 
 void SqliteStore::RunBatch(std::vector<Job*>& batch) {
@@ -187,12 +211,13 @@ void SqliteStore::RunBatch(std::vector<Job*>& batch) {
         for (std::size_t i = 0; i < batch.size(); ++i)
             if (kept[i]) RunAfterCommit(after[i]);
     }
-    for (Job* job : batch)
-        job->done.release();
 }
 
-void SqliteStore::RestartLogIfLarge() {
-    if (walFrames_.load(std::memory_order_relaxed) * frameBytes_ <= walLimitBytes_) return;
+bool SqliteStore::LogIsLarge() const {
+    return walFrames_.load(std::memory_order_relaxed) * frameBytes_ > walLimitBytes_;
+}
+
+void SqliteStore::RestartLog() {
     // The background copy has left only the last few milliseconds of the log to copy. This
     // copies those, waits briefly for readers to move to the newest snapshot, and lets the next
     // commit write the log from its beginning again, over the blocks the file already has (and

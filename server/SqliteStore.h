@@ -1,7 +1,9 @@
-// The embedded store: a pool of SQLite connections to one WAL file, and one writer thread over
-// its own connection. Write jobs that arrive together share one commit (each inside its own
-// savepoint, so a failing job undoes only itself), the writer's page cache stays warm, and no
-// request thread ever spins in SQLite's busy handler. Readers never wait for the writer. A
+// The embedded store: a pool of SQLite connections to one WAL file, and one writer connection.
+// Write jobs that arrive together share one commit (each inside its own savepoint, so a failing
+// job undoes only itself), written by the caller of the first of them on its own thread: no
+// thread of the store's wakes up for a write, and the callers behind it wait for the commit only
+// (the next batch is then the next caller's). The writer's page cache stays warm, and no request
+// thread ever spins in SQLite's busy handler. Readers never wait for the writer. A
 // background thread copies the write-ahead log into the database every few milliseconds without
 // blocking anyone; when the log grows past a limit anyway (a busy writer and readers that never
 // pause keep it from restarting by itself), the writer copies the little that is left between two
@@ -12,6 +14,7 @@
 #include "server/SqliteDatabase.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <thread>
@@ -41,9 +44,10 @@ class SqliteStore final : public DatabasePool {
   private:
     struct Job;
 
-    void Writes();
+    void WriteBatch(std::unique_lock<std::mutex>& lock);
     void RunBatch(std::vector<Job*>& batch);
-    void RestartLogIfLarge();
+    bool LogIsLarge() const;
+    void RestartLog();
     static int OnWalCommit(void* store, sqlite3* db, const char* name, int frames);
     void Checkpoints();
     std::unique_ptr<SqliteDatabase> Open();
@@ -56,10 +60,10 @@ class SqliteStore final : public DatabasePool {
 
     std::unique_ptr<SqliteDatabase> writerDb_;
     std::mutex queueMutex_;
-    std::condition_variable queued_;
     std::deque<Job*> jobs_;
+    bool writing_ = false;  // a caller is writing a batch on writerDb_
     bool stopping_ = false;
-    std::thread writer_;
+    std::condition_variable idle_;
 
     std::mutex listenMutex_;
     std::multimap<std::string, std::function<void(const std::string&)>> listeners_;
