@@ -1,8 +1,10 @@
 // Boost.Beast connections, limits, timers, compression and the drain on stop. Each event
-// thread runs its own io_context; a connection lives on one of them for its whole life, so its
-// state needs no lock. The acceptor hands new connections round-robin to the threads.
+// thread runs its own io_context (on a core of its own when there is one per core); a connection
+// lives on one of them for its whole life, so its state needs no lock. The acceptor hands new
+// connections round-robin to the threads.
 #include "server/HttpServer.h"
 
+#include <pthread.h>
 #include <sched.h>
 #include <zlib.h>
 #include <boost/asio/ip/tcp.hpp>
@@ -23,6 +25,7 @@
 #include <optional>
 #include <thread>
 #include <unordered_set>
+#include <vector>
 
 namespace quorvelle::server {
 namespace {
@@ -192,6 +195,25 @@ void FirstLine(const beast::flat_buffer& buffer, std::string& out) {
 
 }  // namespace
 
+// The cores this process may run on, in order (empty when they cannot be read).
+std::vector<int> UsableCpus() {
+    std::vector<int> cpus;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &set)) cpus.push_back(cpu);
+    return cpus;
+}
+
+// Keeps the calling thread on `cpu`.
+void StayOn(int cpu) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    pthread_setaffinity_np(pthread_self(), sizeof set, &set);  // a refusal leaves it free
+}
+
 int UsableCores() {
     cpu_set_t set;
     CPU_ZERO(&set);
@@ -212,6 +234,7 @@ struct HttpServer::Impl {
         std::optional<asio::steady_timer> sweep;
         std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
         std::thread thread;
+        int cpu = -1;  // the core it keeps to; -1 = any
     };
 
     Settings settings;
@@ -677,6 +700,13 @@ HttpServer::HttpServer(Settings settings, Handler handler) : impl_(std::make_uni
     n = std::clamp(n, 1, 64);
     for (int i = 0; i < n; ++i)
         impl_->threads.push_back(std::make_unique<Impl::EventThread>());
+    // One event thread per core: each keeps to a core of its own. Two that the scheduler puts
+    // on one core (it does, when the load arrives from elsewhere) take turns by time slices,
+    // and every answer of both waits milliseconds for its turn.
+    const std::vector<int> cpus = UsableCpus();
+    if (impl_->settings.ioThreads == 0 && n > 1 && cpus.size() == impl_->threads.size())
+        for (int i = 0; i < n; ++i)
+            impl_->threads[static_cast<std::size_t>(i)]->cpu = cpus[static_cast<std::size_t>(i)];
 }
 
 HttpServer::~HttpServer() {
@@ -739,7 +769,8 @@ void HttpServer::Start() {
         t->sweep.emplace(t->io);
         s.Sweep(*t);
         t->work.emplace(t->io.get_executor());
-        t->thread = std::thread([io = &t->io] {
+        t->thread = std::thread([io = &t->io, cpu = t->cpu] {
+            if (cpu >= 0) StayOn(cpu);
             for (;;) {
                 try {
                     io->run();
