@@ -6,6 +6,7 @@
 #include "server/SqliteStore.h"
 
 #include <chrono>
+#include <optional>
 
 namespace quorvelle::server {
 namespace {
@@ -18,12 +19,26 @@ struct LastUsed {
 };
 thread_local LastUsed lastUsed;
 
-// The ReadScope active on this thread, and the pool it belongs to.
+// The ReadScope active on this thread, the pool it belongs to, and the pool's commit count
+// read before its transaction began.
 struct ActiveScope {
     std::uint64_t pool = 0;
     Database* db = nullptr;
+    std::uint64_t commits = 0;
 };
 thread_local ActiveScope activeScope;
+
+// The pool whose ReadScopes leave their transaction open on this thread (KeepReads), and the
+// transaction left open.
+thread_local std::uint64_t keepingFor = 0;
+struct KeptRead {
+    std::uint64_t pool = 0;
+    std::optional<DatabasePool::Lease> lease;
+    std::uint64_t commits = 0;
+    bool endScheduled = false;  // a caller of KeepReads is to run EndKeptRead()
+    ~KeptRead() { DatabasePool::EndKeptRead(); }
+};
+thread_local KeptRead keptRead;
 
 }  // namespace
 
@@ -47,34 +62,84 @@ DatabasePool::Lease::~Lease() {
     if (pool_ && !borrowed_) pool_->Release(slot_);
 }
 
-DatabasePool::ReadScope::ReadScope(DatabasePool& pool) : pool_(pool) {
-    if (activeScope.pool == pool.id_) return;
-    lease_.emplace(pool.Acquire());
-    (*lease_)->BeginRead();
-    activeScope = {pool.id_, &**lease_};
-}
+namespace {
 
-DatabasePool::ReadScope::~ReadScope() {
-    if (!lease_) return;
-    activeScope = {};
+void EndReadLogged(Database& db) {
     try {
-        (*lease_)->EndRead();
+        db.EndRead();
     } catch (const std::exception& e) {
         LogLine(std::string("ending a read transaction failed: ") + e.what());
     }
 }
 
-DatabasePool::ReadScopeAside::ReadScopeAside() : pool_(activeScope.pool), db_(activeScope.db) {
+}  // namespace
+
+DatabasePool::ReadScope::ReadScope(DatabasePool& pool) : pool_(pool) {
+    if (activeScope.pool == pool.id_) return;
+    if (keptRead.pool == pool.id_ && keptRead.lease) {
+        if (keptRead.commits == pool.commits_.load(std::memory_order_acquire)) {
+            lease_.emplace(std::move(*keptRead.lease));
+            keptRead.lease.reset();
+            activeScope = {pool.id_, &**lease_, keptRead.commits};
+            return;
+        }
+        EndKeptRead();  // a write has committed since: read after it
+    }
+    // Counted before the snapshot is taken: every commit counted is in it.
+    const std::uint64_t commits = pool.commits_.load(std::memory_order_acquire);
+    lease_.emplace(pool.Acquire());
+    (*lease_)->BeginRead();
+    activeScope = {pool.id_, &**lease_, commits};
+}
+
+DatabasePool::ReadScope::~ReadScope() {
+    if (!lease_) return;
+    const std::uint64_t commits = activeScope.commits;
+    activeScope = {};
+    if (keepingFor == pool_.id_ && !keptRead.lease) {
+        keptRead.pool = pool_.id_;
+        keptRead.lease.emplace(std::move(*lease_));
+        lease_.reset();
+        keptRead.commits = commits;
+        return;
+    }
+    EndReadLogged(**lease_);
+}
+
+DatabasePool::KeepReads::KeepReads(DatabasePool& pool) : outer_(keepingFor) {
+    keepingFor = pool.id_;
+}
+
+DatabasePool::KeepReads::~KeepReads() {
+    keepingFor = outer_;
+}
+
+bool DatabasePool::KeepReads::EndIsOurs() {
+    if (!keptRead.lease || keptRead.endScheduled) return false;
+    keptRead.endScheduled = true;
+    return true;
+}
+
+void DatabasePool::EndKeptRead() {
+    keptRead.endScheduled = false;
+    if (!keptRead.lease) return;
+    EndReadLogged(**keptRead.lease);
+    keptRead.lease.reset();  // back to the pool
+}
+
+DatabasePool::ReadScopeAside::ReadScopeAside()
+    : pool_(activeScope.pool), db_(activeScope.db), commits_(activeScope.commits) {
     activeScope = {};
 }
 
 DatabasePool::ReadScopeAside::~ReadScopeAside() {
-    activeScope = {pool_, db_};
+    activeScope = {pool_, db_, commits_};
 }
 
 void DatabasePool::RefreshReadScope() {
     if (activeScope.pool != id_) return;
     activeScope.db->EndRead();
+    activeScope.commits = commits_.load(std::memory_order_acquire);
     activeScope.db->BeginRead();
 }
 

@@ -74,6 +74,28 @@ class DatabasePool {
         std::optional<Lease> lease_;  // empty when an outer scope of this pool is active
     };
 
+    // While one lives on a thread, a ReadScope of `pool` that ends there leaves its read
+    // transaction open, and the thread's next ReadScope takes it over unless a write has
+    // committed in this process since it began (a reader that was answered after a commit
+    // always reads after it): reading calls answered back to back take SQLite's locks once
+    // instead of once each. The caller must make sure that EndKeptRead() runs soon on this
+    // thread (an event thread: once the calls it has ready now are answered), so that the log
+    // is not held. Only for a store whose commits all go through this process (FastReads).
+    class KeepReads {
+      public:
+        explicit KeepReads(DatabasePool& pool);
+        ~KeepReads();
+        KeepReads(const KeepReads&) = delete;
+        KeepReads& operator=(const KeepReads&) = delete;
+        // True once for each transaction left open: its EndKeptRead() is the caller's to run.
+        bool EndIsOurs();
+
+      private:
+        std::uint64_t outer_;
+    };
+    // Ends the read transaction this thread keeps open, if any.
+    static void EndKeptRead();
+
     // Each thread first tries the connection it used last (no lock, its statements are warm),
     // then any free one, then opens another while under capacity, else waits.
     Lease Acquire();
@@ -106,6 +128,8 @@ class DatabasePool {
                         const std::string& payload) = 0;
     // A write job of this thread has committed: an open ReadScope reads from after it.
     void RefreshReadScope();
+    // A write has committed (before its caller is answered): kept read transactions are stale.
+    void CountCommit() { commits_.fetch_add(1, std::memory_order_release); }
     // While this lives, the thread's ReadScope (if any) lends nothing: for code that runs on
     // this thread on another caller's behalf.
     class ReadScopeAside {
@@ -118,6 +142,7 @@ class DatabasePool {
       private:
         std::uint64_t pool_;
         Database* db_;
+        std::uint64_t commits_;
     };
     // Opens slot 0 now (so a wrong setting fails at start).
     void OpenFirst();
@@ -138,6 +163,7 @@ class DatabasePool {
     std::vector<Slot> slots_;           // sized to capacity up front; never reallocated
     std::atomic<std::size_t> open_{0};  // slots [0, open_) hold a connection
     std::uint64_t id_;                  // tells this pool from an earlier one at the same address
+    std::atomic<std::uint64_t> commits_{0};  // CountCommit()s so far
     std::mutex mutex_;
     std::condition_variable available_;
     std::atomic<int> waiting_{0};

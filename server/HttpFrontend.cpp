@@ -257,8 +257,14 @@ void HttpFrontend::Api(const std::shared_ptr<HttpExchange>& exchange) {
     }
     const std::string baseUrl = BaseUrlFor(req);
     const std::string* method = request->Find("methodName");
-    if (context_.db->FastReads() && method && api_.IsReadOnly(*method))
-        return exchange->Respond(EnvelopeAnswer(api_.Handle(*request, baseUrl)));
+    if (context_.db->FastReads() && method && api_.IsReadOnly(*method)) {
+        // Answered here on the event thread. The reading calls it answers one after another
+        // share a read transaction, ended once the calls it has ready now are answered.
+        DatabasePool::KeepReads keep(*context_.db);
+        HttpResponse answer = EnvelopeAnswer(api_.Handle(*request, baseUrl));
+        if (keep.EndIsOurs()) exchange->Post([] { DatabasePool::EndKeptRead(); });
+        return exchange->Respond(std::move(answer));
+    }
     const bool posted = workers_.Post([this, exchange, request, baseUrl] {
         exchange->Respond(EnvelopeAnswer(api_.Handle(*request, baseUrl)));
     });

@@ -34,10 +34,6 @@ SqliteStore::SqliteStore(const StoreSettings& settings)
       walLimitBytes_(settings.walCheckpointBytes) {
     writerDb_ = Open();
     MigrateSqlite(*writerDb_);
-    // Checkpoints are this store's to run: the background copy and the writer's restart. The
-    // hook (which replaces the automatic checkpoints) counts the log's frames after each commit.
-    writerDb_->Exec("PRAGMA wal_autocheckpoint=0");
-    sqlite3_wal_hook(writerDb_->handle(), &SqliteStore::OnWalCommit, this);
     {
         auto st = writerDb_->Prepare("PRAGMA page_size");
         if (st.Step()) frameBytes_ = st.Int(0) + 24;  // a frame is a page and its header
@@ -70,6 +66,10 @@ std::unique_ptr<SqliteDatabase> SqliteStore::Open() {
     // After a truncating checkpoint the log file is cut back to this size.
     const std::string limit = "PRAGMA journal_size_limit=" + std::to_string(walLimitBytes_);
     db->Exec(limit.c_str());
+    // Checkpoints are this store's to run: the background copy and the writer's restart. The
+    // hook replaces the automatic checkpoints (a later PRAGMA wal_autocheckpoint would drop it)
+    // and counts the log's frames and the commits.
+    sqlite3_wal_hook(db->handle(), &SqliteStore::OnWalCommit, this);
     return db;
 }
 
@@ -231,7 +231,9 @@ void SqliteStore::RestartLog() {
 }
 
 int SqliteStore::OnWalCommit(void* store, sqlite3*, const char*, int frames) {
-    static_cast<SqliteStore*>(store)->walFrames_.store(frames, std::memory_order_relaxed);
+    auto& self = *static_cast<SqliteStore*>(store);
+    self.walFrames_.store(frames, std::memory_order_relaxed);
+    self.CountCommit();  // runs after the commit, before its caller is answered
     return SQLITE_OK;
 }
 

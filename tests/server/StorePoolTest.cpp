@@ -2,10 +2,17 @@
 // snapshot to a call and still sees the writes made inside it; statements run later are part of
 // their job (a failure undoes the whole job); a statement sent early is read after others; a
 // reading call's session check decides its answer whatever the call found; a store from before
-// the played flag finds its players again after the migration.
+// the played flag finds its players again after the migration; writers that arrive together
+// each get their own job's outcome; an event thread's kept read transaction is given up as
+// soon as a write commits.
 #include "ServerFixture.h"
 #include "server/DatabasePool.h"
 #include "server/Schema.h"
+
+#include <atomic>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace quorvelle::server::test {
 namespace {
@@ -130,6 +137,88 @@ TEST_F(StorePoolTest, PlayersOfAnOlderStoreAreRandomOpponentsAfterTheMigration) 
     ASSERT_EQ(r["responseCode"], 1) << r.dump();
     EXPECT_EQ(r["responseMsg"]["user_id"], active.id);
     EXPECT_EQ(As(active, "user.getRandom")["responseCode"], 253);
+}
+
+TEST_F(StorePoolTest, ConcurrentWritersEachGetTheirOwnJobsOutcome) {
+    // Writers that arrive together share a commit written by one of them: each still sees only
+    // its own job's outcome, a failing job undoes only itself, and each writer's read scope
+    // reads its own write afterwards.
+    const Player p = Guest("writers");
+    auto store = OpenOwnStore();
+    constexpr int kThreads = 8, kJobs = 40;
+    std::atomic<int> kept{0}, wrong{0};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t) {
+        writers.emplace_back([&, t] {
+            DatabasePool::ReadScope scope(*store);
+            for (int j = 0; j < kJobs; ++j) {
+                const bool fails = (t + j) % 3 == 0;
+                const std::int64_t before = CoinsIn(*store, p.id);
+                auto db = store->Acquire();
+                try {
+                    store->Write(db, [&](WriteTransaction& tx) {
+                        tx.db()
+                            .Prepare("UPDATE users SET coins = coins + 1 WHERE id = ?1")
+                            .BindAll(p.id)
+                            .Run();
+                        if (fails) throw std::runtime_error("job " + std::to_string(j));
+                        tx.Commit();
+                    });
+                    ++kept;
+                    // Read through the same scope: the write is there.
+                    if (fails || CoinsIn(*store, p.id) <= before) ++wrong;
+                } catch (const std::runtime_error& e) {
+                    if (!fails || e.what() != "job " + std::to_string(j)) ++wrong;
+                }
+            }
+        });
+    }
+    for (auto& w : writers)
+        w.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(kept, kThreads * kJobs - (kThreads * kJobs + 2) / 3);
+    EXPECT_EQ(CoinsIn(*store, p.id), 1000 + kept);
+}
+
+TEST_F(StorePoolTest, AKeptReadTransactionIsTakenOverOnlyWhileNothingCommitted) {
+    const Player p = Guest("kept");
+    auto store = OpenOwnStore();
+    // One reading call of an event thread: its coins, and whether ending the kept transaction
+    // fell to it.
+    auto call = [&] {
+        DatabasePool::KeepReads keep(*store);
+        std::int64_t coins = 0;
+        {
+            const DatabasePool::ReadScope scope(*store);
+            coins = CoinsIn(*store, p.id);
+        }
+        return std::pair{coins, keep.EndIsOurs()};
+    };
+    auto setCoins = [&](DatabasePool& through, int coins) {
+        auto db = through.Acquire();
+        through.Write(db, [&](WriteTransaction& tx) {
+            tx.db().Prepare("UPDATE users SET coins = ?1 WHERE id = ?2").BindAll(coins, p.id).Run();
+            tx.Commit();
+        });
+    };
+    using Answer = std::pair<std::int64_t, bool>;
+    EXPECT_EQ(call(), Answer(1000, true));
+    EXPECT_EQ(call(), Answer(1000, false)) << "one end per transaction";
+    // A commit of this store on another thread: the next call reads after it.
+    std::thread([&] { setCoins(*store, 1234); }).join();
+    EXPECT_EQ(call().first, 1234);
+    std::int64_t latest = 1234;
+    if (store->engine() == Database::Engine::kSqlite) {
+        // A writer this store does not see (another process, say) is read once the kept
+        // transaction has ended.
+        auto other = OpenOwnStore();
+        setCoins(*other, 4321);
+        latest = 4321;
+        EXPECT_EQ(call().first, 1234) << "the kept snapshot";
+    }
+    DatabasePool::EndKeptRead();
+    EXPECT_EQ(call(), Answer(latest, true));
+    DatabasePool::EndKeptRead();
 }
 
 }  // namespace
