@@ -8,7 +8,8 @@
 # connections) for latency, since a closed loop of 1,000 connections measures only its own
 # queue. nginx and the server are pinned to SERVER_CPUS, a second server process to
 # SERVER2_CPUS, the load to LOAD_CPUS, PostgreSQL to DB_CPUS. Prints a Markdown table (also left
-# in build/bench/server/server-bench.md) and exits 1 if any answer was not a success.
+# in build/bench/server/server-bench.md) with the targets judged on it, and exits 1 if one
+# misses.
 set -euo pipefail
 build=${1:?build dir}
 here=$build/bench/server
@@ -135,7 +136,7 @@ median() {  # median FIELD LINES...: the median of one field over the runs
 table=$here/server-bench.md
 : >"$here/load-raw.log"
 failures=0
-declare -A ceiling closed64
+declare -A ceiling closed64 throughput latency
 # row LABEL KIND CONNECTIONS PORTS KEY: closed-loop runs (throughput), then open-loop runs at
 # half the closed-loop throughput of KEY at 64 connections (latency).
 row() {
@@ -181,6 +182,41 @@ row() {
     fi
     printf '| %s | %s | %s%s | %s–%s | %s | %s | %s | %s | %s |\n' "$label" "$connections" \
         "$rps" "$share" "$lo" "$hi" "$cp99" "$rate" "$p50" "$p99" "$bad" | tee -a "$table"
+    throughput[$key@$connections]=$rps
+    latency[$key@$connections]=$p99
+}
+
+# The targets, each judged on the rows above; the run fails if one misses.
+missed=0
+verdict() {  # verdict HOLDS TEXT
+    local word=holds
+    [ "$1" = 1 ] || { word=MISSES; missed=$((missed + 1)); }
+    echo "- $2: $word" | tee -a "$table"
+}
+judge() {
+    {
+        echo
+        echo "Targets:"
+    } | tee -a "$table"
+    local c key ok
+    for c in 64 1000; do
+        ok=$(awk -v a="${throughput[detail-sqlite@$c]:-0}" -v b="${ceiling[$c]:-0}" \
+            'BEGIN {print (b > 0 && a >= 0.5 * b) ? 1 : 0}')
+        verdict "$ok" "user.getDetail on SQLite at $c connections at least half of nginx (${throughput[detail-sqlite@$c]:-?} against ${ceiling[$c]:-?})"
+    done
+    for key in $(printf '%s\n' "${!latency[@]}" | sort); do
+        case $key in detail* | save*) ;; *) continue ;; esac
+        ok=$(awk -v v="${latency[$key]}" 'BEGIN {print (v < 5) ? 1 : 0}')
+        verdict "$ok" "p99 under 5 ms: ${key%@*} at ${key#*@} connections (${latency[$key]} ms)"
+    done
+    for key in detail save; do
+        for c in 64 1000; do
+            ok=$(awk -v a="${throughput[$key-pg2@$c]:-0}" -v b="${throughput[$key-pg1@$c]:-0}" \
+                'BEGIN {print (a > b) ? 1 : 0}')
+            verdict "$ok" "PostgreSQL, two processes faster than one: $key at $c connections (${throughput[$key-pg2@$c]:-?} against ${throughput[$key-pg1@$c]:-?})"
+        done
+    done
+    verdict "$([ "$failures" -eq 0 ] && echo 1 || echo 0)" "every answer a success ($failures rows with non-2xx answers or errors)"
 }
 
 {
@@ -281,6 +317,7 @@ for processes in 1 2; do
     stop_servers
 done
 
+judge
 echo
 echo "Table written to $table"
-[ "$failures" -eq 0 ]
+[ "$missed" -eq 0 ]
