@@ -255,6 +255,8 @@ struct HttpServer::Impl {
 
     void Accept();
     void Sweep(EventThread& thread);
+    using DueList = std::shared_ptr<std::vector<std::weak_ptr<ConnectionBase>>>;
+    void CloseDue(EventThread& thread, DueList due, std::size_t from, Clock::time_point now);
     void Refuse(tcp::socket socket);
     void ConnectionGone() {
         live.fetch_sub(1);
@@ -302,6 +304,7 @@ class ConnectionBase : public std::enable_shared_from_this<ConnectionBase> {
     // cheaper than a timer armed and cancelled for every read and write.
     void SetDeadline(Clock::duration limit) { deadline_ = Clock::now() + limit; }
     void ClearDeadline() { deadline_ = Clock::time_point::max(); }
+    bool Due(Clock::time_point now) const { return now >= deadline_; }
     void Sweep(Clock::time_point now) {
         if (now < deadline_) return;
         // A request that did not arrive in time; an idle connection just goes.
@@ -649,11 +652,26 @@ void HttpServer::Impl::Sweep(EventThread& thread) {
     thread.sweep->async_wait([this, &thread](const beast::error_code& ec) {
         if (ec) return;
         const auto now = Clock::now();
-        std::vector<ConnectionBase*> all(thread.connections.begin(), thread.connections.end());
-        for (auto* c : all)
-            c->Sweep(now);
+        auto due = std::make_shared<std::vector<std::weak_ptr<ConnectionBase>>>();
+        for (auto* c : thread.connections)
+            if (c->Due(now)) due->push_back(c->weak_from_this());
+        if (!due->empty()) CloseDue(thread, std::move(due), 0, now);
         Sweep(thread);
     });
+}
+
+void HttpServer::Impl::CloseDue(EventThread& thread, DueList due, std::size_t from,
+                                Clock::time_point now) {
+    // A few at a time, with the thread's other work in between: a thousand slow clients that
+    // all run out of time together would otherwise hold every request of the thread up.
+    constexpr std::size_t kPerTurn = 16;
+    const std::size_t end = std::min(due->size(), from + kPerTurn);
+    for (std::size_t i = from; i < end; ++i)
+        if (auto c = (*due)[i].lock()) c->Sweep(now);
+    if (end < due->size())
+        asio::post(thread.io, [this, &thread, due = std::move(due), end, now]() mutable {
+            CloseDue(thread, std::move(due), end, now);
+        });
 }
 
 void HttpServer::Impl::Accept() {
