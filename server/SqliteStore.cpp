@@ -219,15 +219,23 @@ bool SqliteStore::LogIsLarge() const {
 
 void SqliteStore::RestartLog() {
     // The background copy has left only the last few milliseconds of the log to copy. This
-    // copies those, waits briefly for readers to move to the newest snapshot, and lets the next
+    // copies those, waits a moment for readers to move to the newest snapshot, and lets the next
     // commit write the log from its beginning again, over the blocks the file already has (and
     // cut the file back to the limit). When readers do not move in time, the next commit tries
     // again, so the writer is never held up for long.
-    sqlite3_busy_timeout(writerDb_->handle(), 20);
+    sqlite3_busy_handler(writerDb_->handle(), &SqliteStore::WaitBrieflyForReaders, nullptr);
     const int rc = sqlite3_wal_checkpoint_v2(writerDb_->handle(), nullptr,
                                              SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
     sqlite3_busy_timeout(writerDb_->handle(), 5000);
     if (rc == SQLITE_OK) walFrames_ = 0;
+}
+
+int SqliteStore::WaitBrieflyForReaders(void*, int tries) {
+    // A reader holds its snapshot for microseconds: poll for it, rather than sleeping in SQLite's
+    // steps of milliseconds while every write waits, and give up after about two milliseconds.
+    if (tries >= 40) return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+    return 1;
 }
 
 int SqliteStore::OnWalCommit(void* store, sqlite3*, const char*, int frames) {

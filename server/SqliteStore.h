@@ -48,6 +48,7 @@ class SqliteStore final : public DatabasePool {
     void RunBatch(std::vector<Job*>& batch);
     bool LogIsLarge() const;
     void RestartLog();
+    static int WaitBrieflyForReaders(void* unused, int tries);
     static int OnWalCommit(void* store, sqlite3* db, const char* name, int frames);
     void Checkpoints();
     std::unique_ptr<SqliteDatabase> Open();
