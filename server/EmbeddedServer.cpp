@@ -200,10 +200,13 @@ bool EmbeddedServer::Start(std::string* error) {
         StoreSettings store;
         store.database = o.database;
         store.sqliteFile = context->dataDir / "quorvelle.sqlite";
-        // Connections open on demand: one per worker and event thread at most, and a spare.
+        // Connections open on demand: one per worker and event thread at most, and a spare. On
+        // SQLite an event thread may hold a second: the read transaction it keeps between
+        // reading calls.
         const int eventThreads = sizing.ioThreads > 0 ? sizing.ioThreads : UsableCores();
-        store.connections =
-            static_cast<std::size_t>(std::max(sizing.dbConnections, workers + eventThreads + 1));
+        const int perEventThread = IsPostgresUrl(o.database) ? 1 : 2;
+        store.connections = static_cast<std::size_t>(
+            std::max(sizing.dbConnections, workers + perEventThread * eventThreads + 1));
         store.cacheKiB = sizing.dbCacheKiB;
         store.walCheckpointBytes = o.walCheckpointBytes;
         try {
