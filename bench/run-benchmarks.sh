@@ -8,9 +8,10 @@ while IFS= read -r bin; do
     echo "== $(basename "$bin")"
     "$bin" --benchmark_counters_tabular=true || status=1
 done < "$build/bench/bench-list.txt"
-# The server's load test drives wrk against nginx and quorvelle-server (its own table).
+# The server's load test drives server_load against nginx and quorvelle-server (its own table,
+# with the targets judged; a target missed fails the run).
 if [ -x "$build/bench/server/run-server-bench.sh" ]; then
-    echo "== server load (wrk)"
+    echo "== server load (server_load)"
     "$build/bench/server/run-server-bench.sh" "$build" || status=1
 fi
 exit $status
