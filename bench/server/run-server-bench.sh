@@ -273,8 +273,6 @@ start_server sqlite 18401  # again, on the same data: the players are still sign
 
 row "user.getDetail, SQLite" detail 64 18401 detail-sqlite
 row "user.getDetail, SQLite" detail 1000 18401 detail-sqlite
-row "coin.save, SQLite" save 64 18401 save-sqlite
-row "coin.save, SQLite" save 1000 18401 save-sqlite
 if [ "$pinned" = yes ]; then
     taskset -c "$LOAD_CPUS" "$clients" slow 18401 1000 $((SECONDS_PER_RUN * (2 * REPEATS + 1) + 10)) &
 else
@@ -285,6 +283,10 @@ sleep 2
 row "user.getDetail, SQLite, 1,000 slow connections held" detail 64 18401 detail-slow
 kill "$slow" 2>/dev/null || true
 wait "$slow" 2>/dev/null || true
+# After the reads: a player with completions has a longer record (the slow row reads the same
+# records as the rows above).
+row "coin.save, SQLite" save 64 18401 save-sqlite
+row "coin.save, SQLite" save 1000 18401 save-sqlite
 stop_servers
 
 # PostgreSQL, durable commits, on cores of its own.
