@@ -104,7 +104,7 @@ void Pan::Load(const GameLevel&) {
     }
     if (lineDrawer) lineDrawer->letterPositions = letterPositions;
     // Maths numbers are spaced in the preview, so that 9 then 7 does not read as 97.
-    if (textPreview) textPreview->separator = mathsTopic ? " " : "";
+    if (textPreview) textPreview->separator.assign(mathsTopic ? 1 : 0, ' ');
 
     const std::string& theme = GameManager::Main().currentTheme;
     const bool secondTheme = theme == "Theme2";
