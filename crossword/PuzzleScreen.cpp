@@ -250,7 +250,7 @@ void BuildPan(qv::Node& root, GridManager& grid) {
         if (grid.watchVideoForHint)
             grid.watchVideoForHint();
         else
-            qv::Log("hint: no rewarded video in this build");
+            qv::Log("hint video: no advert player is wired to this board");
     };
 }
 
@@ -315,7 +315,7 @@ void BuildHintPanels(qv::Node& root, CommonScreens& common, GridManager& grid) {
                    if (grid.watchVideoForHint)
                        grid.watchVideoForHint();
                    else
-                       qv::Log("hint: no rewarded video in this build");
+                       qv::Log("hint video: no advert player is wired to this board");
                });
     ui::Button(card, "OnCancelHintButton", "Cancel", {0, -280}, {360, 110}, ui::Palette::Disabled,
                [&grid] { grid.OnCancelHintButton(); });
