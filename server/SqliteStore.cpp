@@ -16,6 +16,7 @@ void Run(SqliteDatabase& db, const char* sql) {
 }
 
 thread_local bool inBatch = false;  // this thread is writing a batch (its jobs, their actions)
+constexpr int kCopyPassesBeforeRestart = 4;
 
 }  // namespace
 
@@ -124,7 +125,14 @@ void SqliteStore::WriteBatch(std::unique_lock<std::mutex>& lock) {
     }
     if (LogIsLarge()) {
         lock.unlock();
-        RestartLog();
+        // Every write waits while a restart copies what the background copy has not yet and
+        // syncs both files: up to 25 ms of commits, and 2-9 ms of waiting, when it came at any
+        // moment. So the background copy runs first (now), and the restart follows it, unless
+        // the log is far past its limit.
+        if (restartDue_.exchange(false) || LogIsFarTooLarge())
+            RestartLog();
+        else
+            HurryCopy();
         lock.lock();
     }
     writing_ = false;
@@ -217,8 +225,18 @@ bool SqliteStore::LogIsLarge() const {
     return walFrames_.load(std::memory_order_relaxed) * frameBytes_ > walLimitBytes_;
 }
 
+bool SqliteStore::LogIsFarTooLarge() const {
+    return walFrames_.load(std::memory_order_relaxed) * frameBytes_ > 2 * walLimitBytes_;
+}
+
+void SqliteStore::HurryCopy() {
+    if (copyWanted_.exchange(true)) return;  // asked already
+    std::lock_guard lock(checkpointMutex_);
+    checkpointWake_.notify_one();
+}
+
 void SqliteStore::RestartLog() {
-    // The background copy has left only the last few milliseconds of the log to copy. This
+    // The background copy has just left only the commits made while it ran to copy. This
     // copies those, waits a moment for readers to move to the newest snapshot, and lets the next
     // commit write the log from its beginning again, over the blocks the file already has (and
     // cut the file back to the limit). When readers do not move in time, the next commit tries
@@ -227,7 +245,10 @@ void SqliteStore::RestartLog() {
     const int rc = sqlite3_wal_checkpoint_v2(writerDb_->handle(), nullptr,
                                              SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
     sqlite3_busy_timeout(writerDb_->handle(), 5000);
-    if (rc == SQLITE_OK) walFrames_ = 0;
+    if (rc == SQLITE_OK) {
+        walFrames_ = 0;
+        restartDue_ = false;
+    }
 }
 
 int SqliteStore::WaitBrieflyForReaders(void*, int tries) {
@@ -248,13 +269,26 @@ int SqliteStore::OnWalCommit(void* store, sqlite3*, const char*, int frames) {
 void SqliteStore::Checkpoints() {
     SqliteDatabase db(file_);
     std::unique_lock lock(checkpointMutex_);
-    // Often, so that the writer's own checkpoint before a restart has little left to copy.
-    while (!checkpointWake_.wait_for(lock, std::chrono::milliseconds(25),
-                                     [this] { return checkpointStop_; })) {
+    // Often, so that the log stays short between restarts; at once when the writer finds the log
+    // past its limit.
+    for (;;) {
+        checkpointWake_.wait_for(lock, std::chrono::milliseconds(25),
+                                 [this] { return checkpointStop_ || copyWanted_.load(); });
+        if (checkpointStop_) return;
         lock.unlock();
-        // PASSIVE: copies what it can without waiting for readers or blocking the writer.
-        sqlite3_wal_checkpoint_v2(db.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
-                                  nullptr);
+        // PASSIVE: copies what it can without waiting for readers or blocking the writer. Past
+        // the limit it copies again while a copy is slow (the commits made meanwhile are what
+        // the next one has to copy), so that the writer's restart finds a moment's commits left.
+        for (int pass = 0; pass < kCopyPassesBeforeRestart; ++pass) {
+            const auto start = std::chrono::steady_clock::now();
+            sqlite3_wal_checkpoint_v2(db.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                      nullptr);
+            if (!LogIsLarge() ||
+                std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1))
+                break;
+        }
+        if (LogIsLarge()) restartDue_ = true;
+        copyWanted_ = false;  // a request made during this copy is answered by it
         lock.lock();
     }
 }

@@ -6,8 +6,9 @@
 // thread ever spins in SQLite's busy handler. Readers never wait for the writer. A
 // background thread copies the write-ahead log into the database every few milliseconds without
 // blocking anyone; when the log grows past a limit anyway (a busy writer and readers that never
-// pause keep it from restarting by itself), the writer copies the little that is left between two
-// commits and restarts it from its beginning.
+// pause keep it from restarting by itself), the background copy runs at once (again while a copy
+// is slow), and right after it the writer copies the little that is left between two commits and
+// restarts the log from its beginning.
 #pragma once
 
 #include "server/DatabasePool.h"
@@ -47,6 +48,8 @@ class SqliteStore final : public DatabasePool {
     void WriteBatch(std::unique_lock<std::mutex>& lock);
     void RunBatch(std::vector<Job*>& batch);
     bool LogIsLarge() const;
+    bool LogIsFarTooLarge() const;
+    void HurryCopy();
     void RestartLog();
     static int WaitBrieflyForReaders(void* unused, int tries);
     static int OnWalCommit(void* store, sqlite3* db, const char* name, int frames);
@@ -72,6 +75,8 @@ class SqliteStore final : public DatabasePool {
     std::mutex checkpointMutex_;
     std::condition_variable checkpointWake_;
     bool checkpointStop_ = false;
+    std::atomic<bool> copyWanted_{false};  // the writer found the log past its limit
+    std::atomic<bool> restartDue_{false};  // a background copy has just caught up with such a log
     std::thread checkpointer_;
 };
 
