@@ -22,6 +22,7 @@ class ApiRequest {
     // The first key that occurs more than once (a hostile or broken request), if any.
     std::optional<std::string> DuplicateKey() const;
     bool empty() const { return params_.empty() && files_.empty(); }
+    bool HasFiles() const { return !files_.empty(); }
 
     const std::string* Find(std::string_view key) const;
     const std::string* File(std::string_view key) const;

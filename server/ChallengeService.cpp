@@ -302,6 +302,12 @@ void ChallengeService::LowerNextDeadline(std::int64_t deadline) {
 
 void ChallengeService::ExpireDue(std::int64_t now) {
     if (now < nextDeadline_.load(std::memory_order_acquire)) return;
+    // On a store with a writer thread the sweep runs there, with the calls that write: a call
+    // on the writer must never wait for a sweep that waits for the writer.
+    context_.db->OnWriter([&] { Sweep(now); });
+}
+
+void ChallengeService::Sweep(std::int64_t now) {
     // One sweep at a time per process (a caller waits for the one running, then sees its
     // result); sweeps of several processes may overlap, and each settlement happens once.
     std::lock_guard sweep(sweepMutex_);

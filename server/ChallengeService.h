@@ -68,6 +68,7 @@ class ChallengeService {
     bool Settle(WriteTransaction& tx, const Row& row, std::int64_t gameTime, int status,
                 std::int64_t now);
     void LowerNextDeadline(std::int64_t deadline);
+    void Sweep(std::int64_t now);
     static std::int64_t EarliestDeadline(Database& db);
 
     ServerContext& context_;

@@ -136,6 +136,20 @@ DatabasePool::ReadScopeAside::~ReadScopeAside() {
     activeScope = {pool_, db_, commits_};
 }
 
+DatabasePool::LendConnection::LendConnection(DatabasePool& pool, Database& db) {
+    activeScope = {pool.id_, &db, pool.commits_.load(std::memory_order_acquire)};
+}
+
+DatabasePool::LendConnection::~LendConnection() = default;  // outer_ puts back what was
+
+bool DatabasePool::Submit(std::function<Finish()>) {
+    return false;
+}
+
+void DatabasePool::OnWriter(const std::function<void()>& work) {
+    work();
+}
+
 void DatabasePool::RefreshReadScope() {
     if (activeScope.pool != id_) return;
     activeScope.db->EndRead();

@@ -108,6 +108,28 @@ class DatabasePool {
     // in tx.AfterCommit() actions and in variables it sets afresh on every run.
     virtual void Write(Lease& lease, const std::function<void(WriteTransaction&)>& job) = 0;
 
+    // What a call run by the writer thread leaves to do once its batch is over, told whether
+    // the batch committed.
+    using Finish = std::function<void(bool committed)>;
+    // For a store with a writer thread (SQLite): runs `call` on it, inside the transaction of a
+    // batch, so that a request that writes costs no hand-over between threads. The call's
+    // write jobs join that transaction, each in a savepoint (a job that fails undoes only
+    // itself), and Write() returns before the commit, so the call must keep its answer until
+    // its Finish runs; its reads see the transaction. A call must be quick and must never wait
+    // for another thread: every write waits for it. The Finish it returns (if any) runs on the
+    // writer once the batch has committed or failed. False, and nothing runs, without a writer
+    // thread or once the store is closing.
+    virtual bool Submit(std::function<Finish()> call);
+    // Runs `work` as a call of the writer thread (at once if this is that thread) and returns
+    // once its batch has committed; rethrows what `work` threw, and fails when the batch does.
+    // Without a writer thread it runs `work` here. For work that holds a lock around its write
+    // jobs which calls on the writer take too: on the writer, nobody holds it while waiting
+    // for the writer.
+    virtual void OnWriter(const std::function<void()>& work);
+    // Returns once every call submitted so far has run and finished (before what they answer
+    // through goes away).
+    virtual void AwaitCalls() {}
+
     // Calls `handler` with the payload of every event sent on `channel` after this returns. An
     // empty payload means events may have been missed (a lost connection): resynchronise.
     // Handlers run on a thread of the store; they must be quick and must not write.
@@ -143,6 +165,18 @@ class DatabasePool {
         std::uint64_t pool_;
         Database* db_;
         std::uint64_t commits_;
+    };
+    // While this lives, Acquire() and ReadScope on this thread lend out `db`: the reads of a
+    // call on the writer thread go through its transaction.
+    class LendConnection {
+      public:
+        LendConnection(DatabasePool& pool, Database& db);
+        ~LendConnection();
+        LendConnection(const LendConnection&) = delete;
+        LendConnection& operator=(const LendConnection&) = delete;
+
+      private:
+        ReadScopeAside outer_;
     };
     // Opens slot 0 now (so a wrong setting fails at start).
     void OpenFirst();

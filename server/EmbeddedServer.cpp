@@ -138,6 +138,7 @@ struct EmbeddedServer::Impl {
     void TearDown() {
         // The workers go first: what they still run may answer through the front end.
         if (workers) workers->Shutdown();
+        if (context && context->db) context->db->AwaitCalls();  // the writer's calls, likewise
         http.reset();
         workers.reset();
         api.reset();

@@ -265,6 +265,17 @@ void HttpFrontend::Api(const std::shared_ptr<HttpExchange>& exchange) {
         if (keep.EndIsOurs()) exchange->Post([] { DatabasePool::EndKeptRead(); });
         return exchange->Respond(std::move(answer));
     }
+    // A writing call runs on the store's writer thread where it has one (not an upload: its
+    // picture is decoded on a worker), else on a worker.
+    if (!request->HasFiles() && context_.db->Submit([this, exchange, request, baseUrl] {
+            auto envelope = std::make_shared<std::string>(api_.Handle(*request, baseUrl));
+            return DatabasePool::Finish([exchange, envelope](bool committed) {
+                exchange->Respond(EnvelopeAnswer(
+                    committed ? std::move(*envelope)
+                              : FailureEnvelope(code::kServerError, "server error")));
+            });
+        }))
+        return;
     const bool posted = workers_.Post([this, exchange, request, baseUrl] {
         exchange->Respond(EnvelopeAnswer(api_.Handle(*request, baseUrl)));
     });

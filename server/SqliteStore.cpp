@@ -1,6 +1,7 @@
-// Grouped commits written by the callers in turn, the checkpoints, and in-process events.
+// Grouped commits on the writer thread, the checkpoints, and in-process events.
 #include "server/SqliteStore.h"
 
+#include "server/AccessLog.h"
 #include "server/Schema.h"
 
 #include <chrono>
@@ -15,18 +16,35 @@ void Run(SqliteDatabase& db, const char* sql) {
     db.Prepare(sql).Run();
 }
 
-thread_local bool inBatch = false;  // this thread is writing a batch (its jobs, their actions)
+thread_local bool inJob = false;                    // this thread is running a write job
+thread_local const void* writerThreadOf = nullptr;  // the store this thread is the writer of
 constexpr int kCopyPassesBeforeRestart = 4;
 
 }  // namespace
 
+// A queued write: a caller's job (the caller waits for it) or a call for the writer to run (the
+// queue owns it).
 struct SqliteStore::Job {
     const std::function<void(WriteTransaction&)>* run = nullptr;
     Lease* lease = nullptr;
+    std::function<Finish()> call;
+    Finish finish;  // what the call left to do after the batch
     std::exception_ptr error;
-    bool finished = false;
-    std::condition_variable wake;  // the job is done, or its caller's turn to write has come
+    // Set by the writer once the job's batch is over. A condition variable, not a semaphore:
+    // libstdc++'s semaphore spins through a dozen sched_yield() calls before it sleeps, which
+    // on a busy server took an eighth of its time.
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool done = false;
 };
+
+// The transaction of the batch the writer is running.
+struct SqliteStore::Batch {
+    std::vector<std::vector<std::function<void()>>> after;  // of the kept jobs, in order
+    std::exception_ptr error;  // set once the group has failed: none of it commits
+};
+
+thread_local SqliteStore::Batch* SqliteStore::callBatch_ = nullptr;
 
 SqliteStore::SqliteStore(const StoreSettings& settings)
     : DatabasePool(settings.connections),
@@ -41,14 +59,16 @@ SqliteStore::SqliteStore(const StoreSettings& settings)
     }
     OpenFirst();
     checkpointer_ = std::thread([this] { Checkpoints(); });
+    writer_ = std::thread([this] { Writes(); });
 }
 
 SqliteStore::~SqliteStore() {
     {
-        std::unique_lock lock(queueMutex_);
+        std::lock_guard lock(queueMutex_);
         stopping_ = true;
-        idle_.wait(lock, [this] { return !writing_ && jobs_.empty(); });
     }
+    jobsReady_.notify_one();
+    writer_.join();  // after the jobs queued so far
     {
         std::lock_guard lock(checkpointMutex_);
         checkpointStop_ = true;
@@ -79,67 +99,142 @@ std::unique_ptr<Database> SqliteStore::OpenConnection() {
 }
 
 void SqliteStore::Write(Lease& lease, const std::function<void(WriteTransaction&)>& job) {
-    if (inBatch) throw std::logic_error("a write job may not start another write job");
+    if (inJob) throw std::logic_error("a write job may not start another write job");
+    if (callBatch_ && writerThreadOf == this) {
+        // A call on the writer: the job joins the batch's transaction.
+        std::exception_ptr error;
+        RunJob(job, lease, *callBatch_, &error);
+        if (callBatch_->error) std::rethrow_exception(callBatch_->error);
+        if (error) std::rethrow_exception(error);
+        return;
+    }
+    if (writerThreadOf == this) throw std::logic_error("the writer may not wait for itself");
     Job entry;
     entry.run = &job;
     entry.lease = &lease;
-    std::unique_lock lock(queueMutex_);
-    if (stopping_) throw std::runtime_error("the database is closing");
-    jobs_.push_back(&entry);
-    for (;;) {
-        entry.wake.wait(lock,
-                        [&] { return entry.finished || (!writing_ && jobs_.front() == &entry); });
-        if (entry.finished) break;
-        WriteBatch(lock);  // this caller's turn: its job and those queued behind it
+    Enqueue(&entry);
+    {
+        std::unique_lock lock(entry.mutex);
+        entry.wake.wait(lock, [&] { return entry.done; });
     }
-    lock.unlock();
     RefreshReadScope();
     if (entry.error) std::rethrow_exception(entry.error);
 }
 
-void SqliteStore::WriteBatch(std::unique_lock<std::mutex>& lock) {
-    writing_ = true;
-    std::vector<Job*> batch;
-    while (!jobs_.empty() && batch.size() < kMaxJobsPerCommit) {
-        batch.push_back(jobs_.front());
-        jobs_.pop_front();
-    }
-    lock.unlock();
+bool SqliteStore::Enqueue(Job* job) {
+    bool wake = false;
     {
-        // The jobs are other callers' too: none of them reads through this thread's scope.
-        const ReadScopeAside aside;
-        inBatch = true;
+        std::lock_guard lock(queueMutex_);
+        if (stopping_) {
+            if (job->call) return false;
+            throw std::runtime_error("the database is closing");
+        }
+        jobs_.push_back(job);
+        wake = writerWaiting_;
+    }
+    if (wake) jobsReady_.notify_one();  // a busy writer takes the job with its next batch
+    return true;
+}
+
+bool SqliteStore::Submit(std::function<Finish()> call) {
+    auto job = std::make_unique<Job>();
+    job->call = std::move(call);
+    if (!Enqueue(job.get())) return false;
+    job.release();  // the writer's now
+    return true;
+}
+
+void SqliteStore::OnWriter(const std::function<void()>& work) {
+    if (callBatch_ && writerThreadOf == this) return work();
+    if (writerThreadOf == this) throw std::logic_error("the writer may not wait for itself");
+    struct Outcome {
+        std::mutex mutex;
+        std::condition_variable wake;
+        bool done = false, committed = false;
+        std::exception_ptr error;
+    } outcome;
+    const bool queued = Submit([&outcome, &work]() -> Finish {
         try {
-            RunBatch(batch);
+            work();
         } catch (...) {
-            // Out of memory, say: the callers waiting behind must still be answered.
+            outcome.error = std::current_exception();
+        }
+        return [&outcome](bool committed) {
+            std::lock_guard lock(outcome.mutex);  // held while notifying: it goes once done
+            outcome.committed = committed;
+            outcome.done = true;
+            outcome.wake.notify_one();
+        };
+    });
+    if (!queued) throw std::runtime_error("the database is closing");
+    {
+        std::unique_lock lock(outcome.mutex);
+        outcome.wake.wait(lock, [&] { return outcome.done; });
+    }
+    RefreshReadScope();
+    if (outcome.error) std::rethrow_exception(outcome.error);
+    if (!outcome.committed) throw std::runtime_error("the write could not be committed");
+}
+
+void SqliteStore::AwaitCalls() {
+    try {
+        OnWriter([] {});  // queued behind every call so far, and finished after them
+    } catch (const std::exception&) {
+        // Closing already: the writer finishes the queue before it goes.
+    }
+}
+
+void SqliteStore::Writes() {
+    writerThreadOf = this;
+    std::vector<Job*> batch;
+    batch.reserve(kMaxJobsPerCommit);
+    for (;;) {
+        {
+            std::unique_lock lock(queueMutex_);
+            writerWaiting_ = true;
+            jobsReady_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            writerWaiting_ = false;
+            if (jobs_.empty()) return;  // stopping, and every queued job is done
+            while (!jobs_.empty() && batch.size() < kMaxJobsPerCommit) {
+                batch.push_back(jobs_.front());
+                jobs_.pop_front();
+            }
+        }
+        bool committed = false;
+        try {
+            committed = RunBatch(batch);
+        } catch (...) {
+            // Out of memory, say: the callers must still be answered.
             for (Job* job : batch)
                 if (!job->error) job->error = std::current_exception();
         }
-        inBatch = false;
+        for (Job* job : batch) {
+            if (job->call) {
+                const std::unique_ptr<Job> owned(job);
+                if (!job->finish) continue;
+                try {
+                    job->finish(committed);
+                } catch (const std::exception& e) {
+                    LogLine(std::string("finishing a call failed: ") + e.what());
+                }
+                continue;
+            }
+            std::lock_guard lock(job->mutex);  // held while notifying: the job goes once done
+            job->done = true;
+            job->wake.notify_one();
+        }
+        batch.clear();
+        if (LogIsLarge()) {
+            // Every write waits while a restart copies what the background copy has not yet
+            // and syncs both files: up to 25 ms of commits, and 2-9 ms of waiting, when it came
+            // at any moment. So the background copy runs first (now), and the restart follows
+            // it, unless the log is far past its limit.
+            if (restartDue_.exchange(false) || LogIsFarTooLarge())
+                RestartLog();
+            else
+                HurryCopy();
+        }
     }
-    lock.lock();
-    for (Job* job : batch) {
-        job->finished = true;
-        job->wake.notify_one();
-    }
-    if (LogIsLarge()) {
-        lock.unlock();
-        // Every write waits while a restart copies what the background copy has not yet and
-        // syncs both files: up to 25 ms of commits, and 2-9 ms of waiting, when it came at any
-        // moment. So the background copy runs first (now), and the restart follows it, unless
-        // the log is far past its limit.
-        if (restartDue_.exchange(false) || LogIsFarTooLarge())
-            RestartLog();
-        else
-            HurryCopy();
-        lock.lock();
-    }
-    writing_ = false;
-    if (!jobs_.empty())
-        jobs_.front()->wake.notify_one();  // the next batch is its caller's to write
-    else
-        idle_.notify_all();
 }
 
 void SqliteStore::Listen(const std::string& channel,
@@ -159,66 +254,90 @@ void SqliteStore::Notify(WriteTransaction& tx, const std::string& channel,
     });
 }
 
-void SqliteStore::RunBatch(std::vector<Job*>& batch) {
+bool SqliteStore::RunBatch(std::vector<Job*>& batch) {
     SqliteDatabase& db = *writerDb_;
-    std::vector<std::vector<std::function<void()>>> after(batch.size());
-    std::vector<bool> kept(batch.size(), false);
-    std::exception_ptr groupError;
+    Batch state;
     try {
         Run(db, "BEGIN IMMEDIATE");
     } catch (...) {
-        groupError = std::current_exception();
+        state.error = std::current_exception();
     }
-    for (std::size_t i = 0; i < batch.size() && !groupError; ++i) {
-        Job& job = *batch[i];
-        try {
-            Run(db, "SAVEPOINT job");
-        } catch (...) {
-            groupError = std::current_exception();
-            break;
-        }
-        WriteTransaction tx(*this, db);
-        job.lease->redirect_ = &db;
-        try {
-            (*job.run)(tx);
-        } catch (...) {
-            job.error = std::current_exception();
-        }
-        job.lease->redirect_ = nullptr;
-        try {
-            if (!job.error && tx.committed()) {
-                Run(db, "RELEASE job");
-                kept[i] = true;
-                after[i] = tx.TakeAfterCommit();
-            } else {
-                Run(db, "ROLLBACK TO job");
-                Run(db, "RELEASE job");
-            }
-        } catch (...) {
-            groupError = std::current_exception();
-        }
+    for (Job* job : batch) {
+        // After a failure a call still runs, so that it answers (its write jobs fail at once,
+        // and its Finish is told that nothing was committed).
+        if (job->call)
+            RunCall(*job, state);
+        else
+            RunJob(*job->run, *job->lease, state, &job->error);
     }
-    if (!groupError) {
+    if (!state.error) {
         try {
             Run(db, "COMMIT");
         } catch (...) {
-            groupError = std::current_exception();
+            state.error = std::current_exception();
         }
     }
-    if (groupError) {
+    if (state.error) {
         // Nothing of the group was committed: every job that had not failed by itself fails
-        // with the group's error.
+        // with the group's error (a call is told through its Finish).
         try {
             if (!sqlite3_get_autocommit(db.handle())) db.Exec("ROLLBACK");
         } catch (const DbError&) {
             // Already rolled back by SQLite.
         }
         for (Job* job : batch)
-            if (!job->error) job->error = groupError;
-    } else {
-        for (std::size_t i = 0; i < batch.size(); ++i)
-            if (kept[i]) RunAfterCommit(after[i]);
+            if (!job->error) job->error = state.error;
+        return false;
     }
+    for (auto& actions : state.after)
+        RunAfterCommit(actions);
+    return true;
+}
+
+void SqliteStore::RunJob(const std::function<void(WriteTransaction&)>& job, Lease& lease,
+                         Batch& state, std::exception_ptr* error) {
+    if (state.error) return;
+    SqliteDatabase& db = *writerDb_;
+    try {
+        Run(db, "SAVEPOINT job");
+    } catch (...) {
+        state.error = std::current_exception();
+        return;
+    }
+    WriteTransaction tx(*this, db);
+    Database* const redirect = lease.redirect_;
+    lease.redirect_ = &db;
+    inJob = true;
+    try {
+        job(tx);
+    } catch (...) {
+        *error = std::current_exception();
+    }
+    inJob = false;
+    lease.redirect_ = redirect;
+    try {
+        if (!*error && tx.committed()) {
+            Run(db, "RELEASE job");
+            state.after.push_back(tx.TakeAfterCommit());
+        } else {
+            Run(db, "ROLLBACK TO job");
+            Run(db, "RELEASE job");
+        }
+    } catch (...) {
+        state.error = std::current_exception();
+    }
+}
+
+void SqliteStore::RunCall(Job& job, Batch& state) {
+    // The call's reads and write jobs go through the batch's transaction.
+    const LendConnection lend(*this, *writerDb_);
+    callBatch_ = &state;
+    try {
+        job.finish = job.call();
+    } catch (...) {
+        job.error = std::current_exception();  // a call answers its own errors: nothing to tell
+    }
+    callBatch_ = nullptr;
 }
 
 bool SqliteStore::LogIsLarge() const {

@@ -2,14 +2,15 @@
 # Load benchmark of the reference backend (make bench), in one run: nginx serving the bytes of a
 # user.getDetail answer as a static file (the ceiling), then user.getDetail and coin.save (every
 # call a first completion) at 64 and at 1,000 keep-alive connections, on SQLite, and on
-# PostgreSQL with one and with two quorvelle-server processes; plus user.getDetail at 64
-# connections while 1,000 slow connections are held. The load is server_load: a closed loop for
+# PostgreSQL with one and with two quorvelle-server processes (taking turns); plus
+# user.getDetail at 64 connections while 1,000 slow connections are held. The load is server_load: a closed loop for
 # throughput, then an open loop at a fixed rate (half the closed-loop throughput at 64
 # connections) for latency, since a closed loop of 1,000 connections measures only its own
 # queue. nginx and the server are pinned to SERVER_CPUS, a second server process to
 # SERVER2_CPUS, the load to LOAD_CPUS, PostgreSQL to DB_CPUS. Prints a Markdown table (also left
 # in build/bench/server/server-bench.md) with the targets judged on it, and exits 1 if one
-# misses.
+# misses. BENCH_ROWS (a pattern of row keys, say 'save-sqlite|save-pg.') runs only those rows,
+# for a quicker look at one part; the targets of the rows left out then miss.
 set -euo pipefail
 build=${1:?build dir}
 here=$build/bench/server
@@ -133,6 +134,10 @@ median() {  # median FIELD LINES...: the median of one field over the runs
         awk -v n="$#" 'NR == int((n + 1) / 2)'
 }
 
+wanted() {  # wanted KEY: the row is to run (BENCH_ROWS)
+    [[ -z ${BENCH_ROWS:-} || $1 =~ ^(${BENCH_ROWS})$ ]]
+}
+
 table=$here/server-bench.md
 : >"$here/load-raw.log"
 failures=0
@@ -142,6 +147,7 @@ declare -A ceiling closed64 throughput latency
 row() {
     local label=$1 kind=$2 connections=$3 ports=$4 key=$5
     local closed=() open=() line
+    wanted "$key" || return 0
     run() {  # run RATE [SECONDS]
         local topic=1 first=0
         if [ "$kind" = save ]; then
@@ -290,34 +296,32 @@ row "coin.save, SQLite" save 1000 18401 save-sqlite
 stop_servers
 
 # PostgreSQL, durable commits, on cores of its own.
+wanted detail-pg1 || wanted save-pg1 || wanted detail-pg2 || wanted save-pg2 || { judge; exit 1; }
 pin "$DB_CPUS" "$source_dir/tests/server/postgres-cluster.sh" start "$work/pg" bench >/dev/null
 database=$(sed -n 's/^QUORVELLE_TEST_POSTGRES=//p' "$work/pg/postgres.env")
 [ -n "$database" ] || { echo "run-server-bench: PostgreSQL did not start" >&2; exit 1; }
-for processes in 1 2; do
-    schema=bench$processes
-    pgbin=$(sed -n 's/^PGBIN=//p' "$work/pg/postgres.env")
-    pgdir=$(sed -n 's/^PGDIR=//p' "$work/pg/postgres.env")
-    "$pgbin/psql" -h "$pgdir" -U quorvelle -d quorvelle -q -c "CREATE SCHEMA $schema" >/dev/null
-    url="$database&options=-csearch_path%3D$schema"
-    ports=""
-    cpus=$SERVER_CPUS
-    for p in $(seq 1 "$processes"); do
-        start_server "pg$processes-$p" $((18410 + p)) "$url" "$cpus"
-        ports="$ports,$((18410 + p))"
-        cpus=$SERVER2_CPUS  # each process on cores of its own
+# One schema and both processes for every PostgreSQL row, the rows of one and of two processes
+# taking turns: each coin.save run grows the database, which then works on it in the background
+# (checkpoints, autovacuum), so measuring all of one layout and then all of the other handed the
+# second a busier database.
+pgbin=$(sed -n 's/^PGBIN=//p' "$work/pg/postgres.env")
+pgdir=$(sed -n 's/^PGDIR=//p' "$work/pg/postgres.env")
+"$pgbin/psql" -h "$pgdir" -U quorvelle -d quorvelle -q -c "CREATE SCHEMA bench" >/dev/null
+url="$database&options=-csearch_path%3Dbench"
+start_server pg-1 18411 "$url" "$SERVER_CPUS"
+start_server pg-2 18412 "$url" "$SERVER2_CPUS"  # each process on cores of its own
+"$clients" players 18411 "$PLAYERS" "$work/players.txt"
+save_topic=1
+save_next=0
+for kind in detail save; do
+    name=user.getDetail
+    [ "$kind" = save ] && name=coin.save
+    for connections in 64 1000; do
+        row "$name, PostgreSQL, 1 process" "$kind" "$connections" 18411 "$kind-pg1"
+        row "$name, PostgreSQL, 2 processes" "$kind" "$connections" 18411,18412 "$kind-pg2"
     done
-    ports=${ports#,}
-    "$clients" players "${ports%%,*}" "$PLAYERS" "$work/players.txt"
-    save_topic=1
-    save_next=0
-    label="PostgreSQL, $processes process"
-    [ "$processes" = 2 ] && label="${label}es"
-    row "user.getDetail, $label" detail 64 "$ports" "detail-pg$processes"
-    row "user.getDetail, $label" detail 1000 "$ports" "detail-pg$processes"
-    row "coin.save, $label" save 64 "$ports" "save-pg$processes"
-    row "coin.save, $label" save 1000 "$ports" "save-pg$processes"
-    stop_servers
 done
+stop_servers
 
 judge
 echo

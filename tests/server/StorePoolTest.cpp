@@ -4,12 +4,18 @@
 // reading call's session check decides its answer whatever the call found; a store from before
 // the played flag finds its players again after the migration; writers that arrive together
 // each get their own job's outcome; an event thread's kept read transaction is given up as
-// soon as a write commits.
+// soon as a write commits; calls run on the writer thread join its transaction and are answered
+// after the commit, and work that holds a lock around its writes never deadlocks with them.
 #include "ServerFixture.h"
 #include "server/DatabasePool.h"
 #include "server/Schema.h"
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -140,7 +146,7 @@ TEST_F(StorePoolTest, PlayersOfAnOlderStoreAreRandomOpponentsAfterTheMigration) 
 }
 
 TEST_F(StorePoolTest, ConcurrentWritersEachGetTheirOwnJobsOutcome) {
-    // Writers that arrive together share a commit written by one of them: each still sees only
+    // Writers that arrive together share a commit: each still sees only
     // its own job's outcome, a failing job undoes only itself, and each writer's read scope
     // reads its own write afterwards.
     const Player p = Guest("writers");
@@ -219,6 +225,166 @@ TEST_F(StorePoolTest, AKeptReadTransactionIsTakenOverOnlyWhileNothingCommitted) 
     DatabasePool::EndKeptRead();
     EXPECT_EQ(call(), Answer(latest, true));
     DatabasePool::EndKeptRead();
+}
+
+TEST_F(StorePoolTest, CallsOnTheWriterJoinItsTransactionAndAreAnsweredAfterTheCommit) {
+    // What the front end does with a writing request: the whole call runs on the writer, its
+    // write jobs in the batch's transaction (a failing one undoes only itself), its reads through
+    // that transaction, and its answer goes out only once the batch has committed.
+    const Player p = Guest("calls");
+    auto store = OpenOwnStore();
+    if (!store->Submit([] { return DatabasePool::Finish{}; })) {
+        ASSERT_NE(store->engine(), Database::Engine::kSqlite) << "SQLite has a writer thread";
+        GTEST_SKIP() << "no writer thread on this store: requests run on workers";
+    }
+    constexpr int kThreads = 4, kCalls = 50;
+    std::atomic<int> kept{0}, wrong{0}, answered{0}, uncommitted{0};
+    std::vector<std::thread> submitters;
+    for (int t = 0; t < kThreads; ++t) {
+        submitters.emplace_back([&, t] {
+            for (int c = 0; c < kCalls; ++c) {
+                const bool fails = (t + c) % 4 == 0;
+                const bool queued = store->Submit([&, fails]() -> DatabasePool::Finish {
+                    const std::int64_t before = CoinsIn(*store, p.id);
+                    auto db = store->Acquire();
+                    try {
+                        store->Write(db, [&](WriteTransaction& tx) {
+                            tx.db()
+                                .Prepare("UPDATE users SET coins = coins + 1 WHERE id = ?1")
+                                .BindAll(p.id)
+                                .Run();
+                            if (fails) throw std::runtime_error("refused");
+                            tx.Commit();
+                        });
+                        ++kept;
+                    } catch (const std::runtime_error&) {
+                        if (!fails) ++wrong;
+                    }
+                    // Read before the commit, through the batch's transaction.
+                    if (CoinsIn(*store, p.id) != before + (fails ? 0 : 1)) ++wrong;
+                    return [&](bool committed) {
+                        if (!committed) ++uncommitted;
+                        ++answered;
+                    };
+                });
+                if (!queued) ++wrong;
+            }
+        });
+    }
+    for (auto& s : submitters)
+        s.join();
+    store->AwaitCalls();
+    EXPECT_EQ(answered, kThreads * kCalls);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(uncommitted, 0);
+    EXPECT_EQ(kept, kThreads * kCalls - kThreads * kCalls / 4);
+    EXPECT_EQ(CoinsIn(*store, p.id), 1000 + kept) << "committed, and read by another connection";
+}
+
+TEST_F(StorePoolTest, ABatchWhoseCommitFailsAnswersEachOfItsCallsAsNotCommitted) {
+    const Player p = Guest("failed batch");
+    auto store = OpenOwnStore();
+    if (store->engine() != Database::Engine::kSqlite) GTEST_SKIP() << "no writer thread";
+    std::vector<int> told;  // per call: -1 not yet, 0 not committed, 1 committed
+    std::mutex toldMutex;
+    auto call = [&](int index, bool breaksTheCommit) {
+        return [&, index, breaksTheCommit]() -> DatabasePool::Finish {
+            auto db = store->Acquire();
+            store->Write(db, [&](WriteTransaction& tx) {
+                tx.db()
+                    .Prepare("UPDATE users SET coins = coins + 1 WHERE id = ?1")
+                    .BindAll(p.id)
+                    .Run();
+                if (breaksTheCommit) {
+                    // Accepted by its savepoint, refused by the commit: a ledger row of nobody,
+                    // its check put off until then.
+                    tx.db().Prepare("PRAGMA defer_foreign_keys = ON").Run();
+                    tx.db()
+                        .Prepare(
+                            "INSERT INTO ledger (user_id, kind, amount, balance_after, "
+                            "created_at) VALUES (-42, 'adjust', 1, 1, 0)")
+                        .Run();
+                }
+                tx.Commit();
+            });
+            return [&, index](bool committed) {
+                const std::lock_guard lock(toldMutex);
+                told[index] = committed ? 1 : 0;
+            };
+        };
+    };
+    told.assign(4, -1);
+    // The first call holds the writer while the next two queue up behind it: one batch.
+    std::atomic<bool> holding{false};
+    ASSERT_TRUE(store->Submit([&]() -> DatabasePool::Finish {
+        holding = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return {};
+    }));
+    while (!holding)
+        std::this_thread::yield();
+    ASSERT_TRUE(store->Submit(call(0, false)));
+    ASSERT_TRUE(store->Submit(call(1, true)));
+    ASSERT_TRUE(store->Submit(call(2, false)));
+    store->AwaitCalls();
+    EXPECT_EQ(told, (std::vector<int>{0, 0, 0, -1})) << "the whole batch, told so";
+    EXPECT_EQ(CoinsIn(*store, p.id), 1000) << "nothing of it kept";
+    // The writer goes on.
+    ASSERT_TRUE(store->Submit(call(3, false)));
+    store->AwaitCalls();
+    EXPECT_EQ(told[3], 1);
+    EXPECT_EQ(CoinsIn(*store, p.id), 1001);
+}
+
+TEST_F(StorePoolTest, WorkHoldingALockAroundItsWritesNeverDeadlocksWithCallsOnTheWriter) {
+    // The challenge sweep's shape: a lock held around a write job, taken both by calls on the
+    // writer and by other threads (an event thread's reading call). Held by a thread that waits
+    // for the writer while a call on the writer waits for it, nothing would move again; through
+    // OnWriter the lock is only ever taken where the write runs.
+    const Player p = Guest("sweeps");
+    auto store = OpenOwnStore();
+    std::mutex sweepLock;
+    std::atomic<int> sweeps{0};
+    auto sweep = [&] {
+        store->OnWriter([&] {
+            const std::lock_guard hold(sweepLock);
+            auto db = store->Acquire();
+            store->Write(db, [&](WriteTransaction& tx) {
+                tx.db()
+                    .Prepare("UPDATE users SET coins = coins + 1 WHERE id = ?1")
+                    .BindAll(p.id)
+                    .Run();
+                tx.Commit();
+            });
+            ++sweeps;
+        });
+    };
+    auto done = std::async(std::launch::async, [&] {
+        constexpr int kRounds = 200;
+        std::vector<std::thread> readers;
+        for (int t = 0; t < 3; ++t)
+            readers.emplace_back([&] {
+                for (int i = 0; i < kRounds; ++i)
+                    sweep();
+            });
+        for (int i = 0; i < kRounds; ++i)
+            store->Submit([&]() -> DatabasePool::Finish {
+                sweep();
+                return {};
+            });
+        for (auto& r : readers)
+            r.join();
+        store->AwaitCalls();
+    });
+    if (done.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        std::fputs("deadlocked: a sweep waits for the writer while the writer waits for it\n",
+                   stderr);
+        std::_Exit(1);  // the stuck threads cannot be joined
+    }
+    done.get();
+    const bool writer = store->engine() == Database::Engine::kSqlite;
+    EXPECT_EQ(sweeps, writer ? 800 : 600) << "every sweep ran (calls only with a writer thread)";
+    EXPECT_EQ(CoinsIn(*store, p.id), 1000 + sweeps);
 }
 
 }  // namespace
