@@ -33,6 +33,10 @@ class StorePoolTest : public ServerFixture {
         settings.connections = 4;
         return OpenStore(settings);
     }
+    // One more coin for `userId`, inside a write job.
+    static void AddCoin(WriteTransaction& tx, std::int64_t userId) {
+        tx.db().Prepare("UPDATE users SET coins = coins + 1 WHERE id = ?1").BindAll(userId).Run();
+    }
     static std::int64_t CoinsIn(DatabasePool& store, std::int64_t userId) {
         auto db = store.Acquire();
         auto st = db->Prepare("SELECT coins FROM users WHERE id = ?1");
@@ -163,10 +167,7 @@ TEST_F(StorePoolTest, ConcurrentWritersEachGetTheirOwnJobsOutcome) {
                 auto db = store->Acquire();
                 try {
                     store->Write(db, [&](WriteTransaction& tx) {
-                        tx.db()
-                            .Prepare("UPDATE users SET coins = coins + 1 WHERE id = ?1")
-                            .BindAll(p.id)
-                            .Run();
+                        AddCoin(tx, p.id);
                         if (fails) throw std::runtime_error("job " + std::to_string(j));
                         tx.Commit();
                     });
@@ -249,10 +250,7 @@ TEST_F(StorePoolTest, CallsOnTheWriterJoinItsTransactionAndAreAnsweredAfterTheCo
                     auto db = store->Acquire();
                     try {
                         store->Write(db, [&](WriteTransaction& tx) {
-                            tx.db()
-                                .Prepare("UPDATE users SET coins = coins + 1 WHERE id = ?1")
-                                .BindAll(p.id)
-                                .Run();
+                            AddCoin(tx, p.id);
                             if (fails) throw std::runtime_error("refused");
                             tx.Commit();
                         });
@@ -291,10 +289,7 @@ TEST_F(StorePoolTest, ABatchWhoseCommitFailsAnswersEachOfItsCallsAsNotCommitted)
         return [&, index, breaksTheCommit]() -> DatabasePool::Finish {
             auto db = store->Acquire();
             store->Write(db, [&](WriteTransaction& tx) {
-                tx.db()
-                    .Prepare("UPDATE users SET coins = coins + 1 WHERE id = ?1")
-                    .BindAll(p.id)
-                    .Run();
+                AddCoin(tx, p.id);
                 if (breaksTheCommit) {
                     // Accepted by its savepoint, refused by the commit: a ledger row of nobody,
                     // its check put off until then.
@@ -350,10 +345,7 @@ TEST_F(StorePoolTest, WorkHoldingALockAroundItsWritesNeverDeadlocksWithCallsOnTh
             const std::lock_guard hold(sweepLock);
             auto db = store->Acquire();
             store->Write(db, [&](WriteTransaction& tx) {
-                tx.db()
-                    .Prepare("UPDATE users SET coins = coins + 1 WHERE id = ?1")
-                    .BindAll(p.id)
-                    .Run();
+                AddCoin(tx, p.id);
                 tx.Commit();
             });
             ++sweeps;
