@@ -204,9 +204,15 @@ void SqliteStore::Writes() {
         try {
             committed = RunBatch(batch);
         } catch (...) {
-            // Out of memory, say: the callers must still be answered.
+            // Out of memory, say: the callers must still be answered, and the next batch must
+            // not find this one's transaction open.
             for (Job* job : batch)
                 if (!job->error) job->error = std::current_exception();
+            try {
+                if (!sqlite3_get_autocommit(writerDb_->handle())) writerDb_->Exec("ROLLBACK");
+            } catch (const std::exception&) {
+                // Rolled back already.
+            }
         }
         for (Job* job : batch) {
             if (job->call) {
