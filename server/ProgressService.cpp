@@ -47,17 +47,17 @@ ApiReply ProgressService::Save(const ApiCall& call) {
                 throw ApiError{code::kInvalid,
                                "memory mode needs the level completed in normal mode"};
         }
-        std::int64_t id = 0;
-        {
-            auto st = db->Prepare(
-                "INSERT INTO progress (user_id, topic_id, mode, level, completed_at) "
-                "VALUES (?1, ?2, ?3, ?4, ?5) RETURNING id");
-            st.BindAll(call.userId, topic, mode, level, call.now);
-            if (st.Step()) id = st.Int(0);
-            st.Run();
-        }
+        // The completion travels with the reward's balance update (one round trip on
+        // PostgreSQL); its id is read once both are answered.
+        auto completion = db->Prepare(
+            "INSERT INTO progress (user_id, topic_id, mode, level, completed_at) "
+            "VALUES (?1, ?2, ?3, ?4, ?5) RETURNING id");
+        completion.BindAll(call.userId, topic, mode, level, call.now);
+        completion.SendEarly();
         const bool bonus = mode == 0 && level % kBonusEvery == 0;
         const auto balance = RewardLevel(*db, call.userId, kLevelReward, bonus, call.now);
+        const std::int64_t id = completion.Step() ? completion.Int(0) : 0;
+        completion.Run();
         tx.Commit();
         reply = Reply({{"coin_id", id}, {"total_coin", balance.value_or(0)}, {"status", 1}});
     });

@@ -3,14 +3,16 @@
 # user.getDetail answer as a static file (the ceiling), then user.getDetail and coin.save (every
 # call a first completion) at 64 and at 1,000 keep-alive connections, on SQLite, and on
 # PostgreSQL with one and with two quorvelle-server processes (taking turns); plus
-# user.getDetail at 64 connections while 1,000 slow connections are held. The load is server_load: a closed loop for
-# throughput, then an open loop at a fixed rate (half the closed-loop throughput at 64
-# connections) for latency, since a closed loop of 1,000 connections measures only its own
-# queue. nginx and the server are pinned to SERVER_CPUS, a second server process to
-# SERVER2_CPUS, the load to LOAD_CPUS, PostgreSQL to DB_CPUS. Prints a Markdown table (also left
-# in build/bench/server/server-bench.md) with the targets judged on it, and exits 1 if one
-# misses. BENCH_ROWS (a pattern of row keys, say 'save-sqlite|save-pg.') runs only those rows,
-# for a quicker look at one part; the targets of the rows left out then miss.
+# user.getDetail at 64 connections while 1,000 slow connections are held. The load is
+# server_load: a closed loop for throughput, then an open loop at a fixed rate (half the
+# closed-loop throughput at 64 connections) for latency, since a closed loop of 1,000
+# connections measures only its own queue. nginx and the server are pinned to SERVER_CPUS, a
+# second server process to SERVER2_CPUS, the load to LOAD_CPUS, PostgreSQL to DB_CPUS (seven
+# cores: it spends about three times the server's CPU on a save, so on four it alone set the
+# pace of both layouts). Prints a Markdown table (also left in build/bench/server/server-bench.md)
+# with the targets judged on it, and exits 1 if one misses. BENCH_ROWS (a pattern of row keys,
+# say 'save-sqlite|save-pg.') runs only those rows, for a quicker look at one part; the targets
+# of the rows left out then miss.
 set -euo pipefail
 build=${1:?build dir}
 here=$build/bench/server
@@ -21,7 +23,11 @@ load=$here/server_load
 SERVER_CPUS=${SERVER_CPUS:-2,3}
 SERVER2_CPUS=${SERVER2_CPUS:-8,9}
 LOAD_CPUS=${LOAD_CPUS:-4,5}
-DB_CPUS=${DB_CPUS:-6,7,10,11}
+DB_CPUS=${DB_CPUS:-6,7,10,11,12,13,14}
+# Each process's statements in flight at PostgreSQL (one connection per worker): with 32 a
+# process, two processes drove PostgreSQL's seven cores past the point where more backends make
+# it slower, and saved no faster than one.
+PG_WORKERS=${BENCH_PG_WORKERS:-16}
 SECONDS_PER_RUN=${BENCH_SECONDS:-5}
 REPEATS=${BENCH_REPEATS:-3}
 PLAYERS=${BENCH_PLAYERS:-20000}
@@ -83,7 +89,7 @@ wait_healthy() {
 start_server() {
     local name=$1 port=$2 database=${3:-} cpus=${4:-$SERVER_CPUS}
     local args=(--listen "127.0.0.1:$port" --data-dir "$work/$name" --puzzles "$work/puzzles")
-    [ -n "$database" ] && args+=(--database "$database")
+    [ -n "$database" ] && args+=(--database "$database" --workers "$PG_WORKERS")
     launch "$cpus" "$work/$name.log" "$server" "${args[@]}"
     wait_healthy "$port"
 }
