@@ -5,14 +5,14 @@
 # PostgreSQL with one and with two quorvelle-server processes (taking turns); plus
 # user.getDetail at 64 connections while 1,000 slow connections are held. The load is
 # server_load: a closed loop for throughput, then an open loop at a fixed rate (half the
-# closed-loop throughput at 64 connections) for latency, since a closed loop of 1,000
-# connections measures only its own queue. nginx and the server are pinned to SERVER_CPUS, a
-# second server process to SERVER2_CPUS, the load to LOAD_CPUS, PostgreSQL to DB_CPUS (seven
-# cores: it spends about three times the server's CPU on a save, so on four it alone set the
-# pace of both layouts). Prints a Markdown table (also left in build/bench/server/server-bench.md)
-# with the targets judged on it, and exits 1 if one misses. BENCH_ROWS (a pattern of row keys,
-# say 'save-sqlite|save-pg.') runs only those rows, for a quicker look at one part; the targets
-# of the rows left out then miss.
+# closed-loop throughput at 64 connections, or at 1,000 where that is lower) for latency, since
+# a closed loop of 1,000 connections measures only its own queue. nginx and the server are
+# pinned to SERVER_CPUS, a second server process to SERVER2_CPUS, the load to LOAD_CPUS,
+# PostgreSQL to DB_CPUS (the nine cores left: it spends about three times the server's CPU on a
+# save, so on four it alone set the pace of both layouts). Prints a Markdown table (also left in
+# build/bench/server/server-bench.md) with the targets judged on it, and exits 1 if one misses.
+# BENCH_ROWS (a pattern of row keys, say 'save-sqlite|save-pg.') runs only those rows, for a
+# quicker look at one part; the targets of the rows left out then miss.
 set -euo pipefail
 build=${1:?build dir}
 here=$build/bench/server
@@ -23,10 +23,10 @@ load=$here/server_load
 SERVER_CPUS=${SERVER_CPUS:-2,3}
 SERVER2_CPUS=${SERVER2_CPUS:-8,9}
 LOAD_CPUS=${LOAD_CPUS:-4,5}
-DB_CPUS=${DB_CPUS:-6,7,10,11,12,13,14}
-# Each process's statements in flight at PostgreSQL (one connection per worker): with 32 a
-# process, two processes drove PostgreSQL's seven cores past the point where more backends make
-# it slower, and saved no faster than one.
+DB_CPUS=${DB_CPUS:-0,1,6,7,10,11,12,13,14}
+# Each process's requests in flight at PostgreSQL (one connection per worker): with 32 a
+# process, two processes drove PostgreSQL past the point where more busy backends make it
+# slower, and saved no faster than one.
 PG_WORKERS=${BENCH_PG_WORKERS:-16}
 SECONDS_PER_RUN=${BENCH_SECONDS:-5}
 REPEATS=${BENCH_REPEATS:-3}
@@ -176,7 +176,11 @@ row() {
     hi=$(printf '%s\n' "${closed[@]}" | awk '{print $2}' | sort -g | tail -n 1)
     cp99=$(median 4 "${closed[@]}")
     [ "$connections" = 64 ] && closed64[$key]=$rps
-    local rate=$(( ${closed64[$key]:-$rps} / 2 ))
+    # Half of what the server sustained at 64 connections, or at this row's count where that was
+    # less: never more than half of its capacity at either count.
+    local capacity=${closed64[$key]:-$rps}
+    [ "$rps" -lt "$capacity" ] && capacity=$rps
+    local rate=$((capacity / 2))
     for _ in $(seq 1 "$REPEATS"); do
         run "$rate"
         open+=("$line")
