@@ -8,8 +8,9 @@
 # closed-loop throughput at 64 connections, or at 1,000 where that is lower) for latency, since
 # a closed loop of 1,000 connections measures only its own queue. nginx and the server are
 # pinned to SERVER_CPUS, a second server process to SERVER2_CPUS, the load to LOAD_CPUS,
-# PostgreSQL to DB_CPUS (the nine cores left: it spends about three times the server's CPU on a
-# save, so on four it alone set the pace of both layouts). Prints a Markdown table (also left in
+# PostgreSQL to DB_CPUS (seven cores: it spends about three times the server's CPU on a save, so
+# on four it alone set the pace of both layouts; CPUs 0 and 1 are left to the rest of the
+# machine). Prints a Markdown table (also left in
 # build/bench/server/server-bench.md) with the targets judged on it, and exits 1 if one misses.
 # BENCH_ROWS (a pattern of row keys, say 'save-sqlite|save-pg.') runs only those rows, for a
 # quicker look at one part; the targets of the rows left out then miss.
@@ -23,7 +24,7 @@ load=$here/server_load
 SERVER_CPUS=${SERVER_CPUS:-2,3}
 SERVER2_CPUS=${SERVER2_CPUS:-8,9}
 LOAD_CPUS=${LOAD_CPUS:-4,5}
-DB_CPUS=${DB_CPUS:-0,1,6,7,10,11,12,13,14}
+DB_CPUS=${DB_CPUS:-6,7,10,11,12,13,14}
 # Each process's requests in flight at PostgreSQL (one connection per worker): with 32 a
 # process, two processes drove PostgreSQL past the point where more busy backends make it
 # slower, and saved no faster than one.
