@@ -79,6 +79,15 @@ void GameDriver::Idle() {
     }
 }
 
+bool GameDriver::IdleUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        app_->http().Wait(0.05);
+        Frames(1);
+    }
+    return done();
+}
+
 int GameDriver::LevelOfSize(int position, int size) {
     std::ifstream in(std::filesystem::path(QUORVELLE_CONTENT_DIR) / "puzzles" /
                      std::string(Topics::kPuzzleFiles[static_cast<size_t>(position)]));
@@ -102,8 +111,9 @@ bool GameDriver::SignInAsGuest() {
             Prefs::Set(PrefKeys::guestUser, "Guest");
             signedIn = true;
         });
-    Idle();
-    if (!signedIn) return false;
+    // Waits for the answer itself: while the push channel changes requests, counting the
+    // requests in flight can miss this one.
+    if (!IdleUntil([&] { return signedIn; })) return false;
     bool read = false;
     const BalanceAnswers::Ticket sent = BalanceAnswers::Sent();
     RestApiMethods::getInstance().GetUserDetail(nullptr,
@@ -111,8 +121,7 @@ bool GameDriver::SignInAsGuest() {
                                                     UserSession::ApplyUserDetail(detail, sent);
                                                     read = true;
                                                 });
-    Idle();
-    return read;
+    return IdleUntil([&] { return read; });
 }
 
 bool GameDriver::OpenLevel(int position, int index) {

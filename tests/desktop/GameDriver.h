@@ -4,6 +4,7 @@
 // draws frames offscreen on request.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +35,8 @@ class GameDriver {
     void Frames(int n);
     // Runs frames until no request or scene load is in flight (10 s of real time at most).
     void Idle();
+    // Runs frames until `done` holds (at most 10 s); true if it did.
+    bool IdleUntil(const std::function<bool()>& done);
 
     // Signs in as a new guest with the embedded server, as the login screen's guest button does,
     // so that rewards are paid and the balance is the server's. False when the server refused.
