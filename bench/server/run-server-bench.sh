@@ -1,19 +1,18 @@
 #!/usr/bin/env bash
 # Load benchmark of the reference backend (make bench), in one run: nginx serving the bytes of a
 # user.getDetail answer as a static file (the ceiling), then user.getDetail and coin.save (every
-# call a first completion) at 64 and at 1,000 keep-alive connections, on SQLite, and on
-# PostgreSQL with one and with two quorvelle-server processes (taking turns); plus
-# user.getDetail at 64 connections while 1,000 slow connections are held. The load is
-# server_load: a closed loop for throughput, then an open loop at a fixed rate (half the
-# closed-loop throughput at 64 connections, or at 1,000 where that is lower) for latency, since
-# a closed loop of 1,000 connections measures only its own queue. nginx and the server are
-# pinned to SERVER_CPUS, a second server process to SERVER2_CPUS, the load to LOAD_CPUS,
-# PostgreSQL to DB_CPUS (seven cores: it spends about three times the server's CPU on a save, so
-# on four it alone set the pace of both layouts; CPUs 0 and 1 are left to the rest of the
-# machine). Prints a Markdown table (also left in
-# build/bench/server/server-bench.md) with the targets judged on it, and exits 1 if one misses.
-# BENCH_ROWS (a pattern of row keys, say 'save-sqlite|save-pg.') runs only those rows, for a
-# quicker look at one part; the targets of the rows left out then miss.
+# call a first completion) at 64 and at 1,000 keep-alive connections, on SQLite, and on PostgreSQL
+# with one and with two quorvelle-server processes (taking turns); plus user.getDetail at 64
+# connections while 1,000 slow connections are held. The load is server_load: a closed loop for
+# throughput, then an open loop at a fixed rate (half the closed-loop throughput at 64
+# connections, or at 1,000 where that is lower) for latency, since a closed loop of 1,000
+# connections measures only its own queue. nginx and the server are pinned to SERVER_CPUS, a
+# second server process to SERVER2_CPUS, the load to LOAD_CPUS, PostgreSQL to DB_CPUS (seven
+# cores: it spends about three times the server's CPU on a save, so on four it alone set the pace
+# of both layouts; CPUs 0 and 1 are left to the rest of the machine). Prints a Markdown table
+# (also left in build/bench/server/server-bench.md) with the targets judged on it, and exits 1 if
+# one misses. BENCH_ROWS (a pattern of row keys, say 'save-sqlite|save-pg.') runs only those rows,
+# for a quicker look at one part; the targets of the rows left out then miss.
 set -euo pipefail
 build=${1:?build dir}
 here=$build/bench/server
