@@ -20,6 +20,27 @@ thread_local bool inJob = false;                    // this thread is running a 
 thread_local const void* writerThreadOf = nullptr;  // the store this thread is the writer of
 constexpr int kCopyPassesBeforeRestart = 4;
 
+// One thread waits until another says it is done. A condition variable, not a semaphore:
+// libstdc++'s semaphore spins through a dozen sched_yield() calls before it sleeps, which on a
+// busy server took an eighth of its time.
+class DoneSignal {
+  public:
+    void Set() {
+        std::lock_guard lock(mutex_);  // held while notifying: the waiter's object goes once done
+        done_ = true;
+        wake_.notify_one();
+    }
+    void Wait() {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return done_; });
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+};
+
 }  // namespace
 
 // A queued write: a caller's job (the caller waits for it) or a call for the writer to run (the
@@ -30,12 +51,7 @@ struct SqliteStore::Job {
     std::function<Finish()> call;
     Finish finish;  // what the call left to do after the batch
     std::exception_ptr error;
-    // Set by the writer once the job's batch is over. A condition variable, not a semaphore:
-    // libstdc++'s semaphore spins through a dozen sched_yield() calls before it sleeps, which
-    // on a busy server took an eighth of its time.
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool done = false;
+    DoneSignal done;  // set by the writer once the job's batch is over
 };
 
 // The transaction of the batch the writer is running.
@@ -113,10 +129,7 @@ void SqliteStore::Write(Lease& lease, const std::function<void(WriteTransaction&
     entry.run = &job;
     entry.lease = &lease;
     Enqueue(&entry);
-    {
-        std::unique_lock lock(entry.mutex);
-        entry.wake.wait(lock, [&] { return entry.done; });
-    }
+    entry.done.Wait();
     RefreshReadScope();
     if (entry.error) std::rethrow_exception(entry.error);
 }
@@ -148,9 +161,8 @@ void SqliteStore::OnWriter(const std::function<void()>& work) {
     if (callBatch_ && writerThreadOf == this) return work();
     if (writerThreadOf == this) throw std::logic_error("the writer may not wait for itself");
     struct Outcome {
-        std::mutex mutex;
-        std::condition_variable wake;
-        bool done = false, committed = false;
+        DoneSignal done;
+        bool committed = false;
         std::exception_ptr error;
     } outcome;
     const bool queued = Submit([&outcome, &work]() -> Finish {
@@ -160,17 +172,12 @@ void SqliteStore::OnWriter(const std::function<void()>& work) {
             outcome.error = std::current_exception();
         }
         return [&outcome](bool committed) {
-            std::lock_guard lock(outcome.mutex);  // held while notifying: it goes once done
             outcome.committed = committed;
-            outcome.done = true;
-            outcome.wake.notify_one();
+            outcome.done.Set();
         };
     });
     if (!queued) throw std::runtime_error("the database is closing");
-    {
-        std::unique_lock lock(outcome.mutex);
-        outcome.wake.wait(lock, [&] { return outcome.done; });
-    }
+    outcome.done.Wait();
     RefreshReadScope();
     if (outcome.error) std::rethrow_exception(outcome.error);
     if (!outcome.committed) throw std::runtime_error("the write could not be committed");
@@ -225,9 +232,7 @@ void SqliteStore::Writes() {
                 }
                 continue;
             }
-            std::lock_guard lock(job->mutex);  // held while notifying: the job goes once done
-            job->done = true;
-            job->wake.notify_one();
+            job->done.Set();
         }
         batch.clear();
         if (LogIsLarge()) {
