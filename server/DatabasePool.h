@@ -126,8 +126,8 @@ class DatabasePool {
     // jobs which calls on the writer take too: on the writer, nobody holds it while waiting
     // for the writer.
     virtual void OnWriter(const std::function<void()>& work);
-    // Returns once every call submitted so far has run and finished (before what they answer
-    // through goes away).
+    // Returns once every call submitted so far has run and finished and its answer has been
+    // handed over (before what they answer through goes away).
     virtual void AwaitCalls() {}
 
     // Calls `handler` with the payload of every event sent on `channel` after this returns. An

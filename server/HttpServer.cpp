@@ -4,6 +4,8 @@
 // connections round-robin to the threads.
 #include "server/HttpServer.h"
 
+#include "server/HandOff.h"
+
 #include <pthread.h>
 #include <sched.h>
 #include <zlib.h>
@@ -228,7 +230,9 @@ int UsableCores() {
 class ConnectionBase;
 
 struct HttpServer::Impl {
-    struct EventThread {
+    struct EventThread final : HandOffTarget {
+        void Run(std::function<void()> piece) override { asio::post(io, std::move(piece)); }
+
         std::unordered_set<ConnectionBase*> connections;  // touched only on this thread
         asio::io_context io{1};
         std::optional<asio::steady_timer> sweep;
@@ -288,6 +292,7 @@ class ConnectionBase : public std::enable_shared_from_this<ConnectionBase> {
     virtual void Start() = 0;
     virtual void Close() = 0;
     asio::io_context& io() { return thread_.io; }
+    HandOffTarget& eventThread() { return thread_; }
 
     // Stop() began: a connection waiting for a request closes; one in a request finishes it.
     void Drain() {
@@ -407,8 +412,10 @@ class Exchange final : public HttpExchange {
         // Answered by the event thread itself (a read of the embedded store): no detour.
         if (connection_->io().get_executor().running_in_this_thread())
             return connection_->Send(std::move(response));
-        asio::post(connection_->io(),
-                   [c = connection_, r = std::move(response)]() mutable { c->Send(std::move(r)); });
+        // Where the store's writer answers, together with the rest of its batch.
+        HandOffBatch::Hand(
+            connection_->eventThread(),
+            [c = connection_, r = std::move(response)]() mutable { c->Send(std::move(r)); });
     }
     void Post(std::function<void()> action) override {
         asio::post(connection_->io(), std::move(action));

@@ -2,10 +2,12 @@
 #include "server/SqliteStore.h"
 
 #include "server/AccessLog.h"
+#include "server/HandOff.h"
 #include "server/Schema.h"
 
 #include <chrono>
 #include <stdexcept>
+#include <utility>
 
 namespace quorvelle::server {
 
@@ -185,7 +187,10 @@ void SqliteStore::OnWriter(const std::function<void()>& work) {
 
 void SqliteStore::AwaitCalls() {
     try {
-        OnWriter([] {});  // queued behind every call so far, and finished after them
+        // A job queued behind every call so far: its caller is woken once the batch it ran in,
+        // and so every batch before it, has handed its answers over.
+        auto lease = Acquire();
+        Write(lease, [](WriteTransaction&) {});
     } catch (const std::exception&) {
         // Closing already: the writer finishes the queue before it goes.
     }
@@ -207,33 +212,11 @@ void SqliteStore::Writes() {
                 jobs_.pop_front();
             }
         }
-        bool committed = false;
-        try {
-            committed = RunBatch(batch);
-        } catch (...) {
-            // Out of memory, say: the callers must still be answered, and the next batch must
-            // not find this one's transaction open.
-            for (Job* job : batch)
-                if (!job->error) job->error = std::current_exception();
-            try {
-                if (!sqlite3_get_autocommit(writerDb_->handle())) writerDb_->Exec("ROLLBACK");
-            } catch (const std::exception&) {
-                // Rolled back already.
-            }
-        }
-        for (Job* job : batch) {
-            if (job->call) {
-                const std::unique_ptr<Job> owned(job);
-                if (!job->finish) continue;
-                try {
-                    job->finish(committed);
-                } catch (const std::exception& e) {
-                    LogLine(std::string("finishing a call failed: ") + e.what());
-                }
-                continue;
-            }
-            job->done.Set();
-        }
+        RunAndAnswer(batch);
+        // The callers of write jobs go on once the answers are out: one of them may be waiting
+        // to close what the answers go through.
+        for (Job* job : batch)
+            if (job) job->done.Set();
         batch.clear();
         if (LogIsLarge()) {
             // Every write waits while a restart copies what the background copy has not yet
@@ -244,6 +227,35 @@ void SqliteStore::Writes() {
                 RestartLog();
             else
                 HurryCopy();
+        }
+    }
+}
+
+void SqliteStore::RunAndAnswer(std::vector<Job*>& batch) {
+    // The batch's answers, and what its commit wakes, reach each event thread at once.
+    const HandOffBatch handOff;
+    bool committed = false;
+    try {
+        committed = RunBatch(batch);
+    } catch (...) {
+        // Out of memory, say: the callers must still be answered, and the next batch must not
+        // find this one's transaction open.
+        for (Job* job : batch)
+            if (!job->error) job->error = std::current_exception();
+        try {
+            if (!sqlite3_get_autocommit(writerDb_->handle())) writerDb_->Exec("ROLLBACK");
+        } catch (const std::exception&) {
+            // Rolled back already.
+        }
+    }
+    for (Job*& job : batch) {
+        if (!job->call) continue;
+        const std::unique_ptr<Job> owned(std::exchange(job, nullptr));
+        if (!owned->finish) continue;
+        try {
+            owned->finish(committed);
+        } catch (const std::exception& e) {
+            LogLine(std::string("finishing a call failed: ") + e.what());
         }
     }
 }

@@ -55,6 +55,8 @@ class SqliteStore final : public DatabasePool {
     // Queues a job or call for the writer; false for a call once closing (a job throws).
     bool Enqueue(Job* job);
     void Writes();
+    // Runs the batch and answers its calls (which go, nulled out of `batch`).
+    void RunAndAnswer(std::vector<Job*>& batch);
     // True when the batch committed.
     bool RunBatch(std::vector<Job*>& batch);
     void RunJob(const std::function<void(WriteTransaction&)>& job, Lease& lease, Batch& state,

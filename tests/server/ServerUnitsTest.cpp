@@ -1,11 +1,13 @@
 // Pure parts of the server: strict number parsing, UTF-8 checks, log masking, the content
-// scans, PNG checks, the option parser, the receipt format and the store catalogue.
+// scans, PNG checks, the option parser, the receipt format, the store catalogue and the
+// gathering of hand-overs to other threads.
 #include "server/AccessLog.h"
 #include "server/AdCatalog.h"
 #include "server/AvatarPainter.h"
 #include "server/DatabasePool.h"
 #include "server/EmbeddedServer.h"
 #include "server/FormData.h"
+#include "server/HandOff.h"
 #include "server/PostgresDatabase.h"
 #include "server/PuzzleCatalog.h"
 #include "server/StoreKey.h"
@@ -19,6 +21,8 @@
 #include <unistd.h>
 #include <cstdlib>
 #include <fstream>
+#include <stdexcept>
+#include <thread>
 
 namespace quorvelle::server {
 namespace {
@@ -107,6 +111,73 @@ TEST(AccessLogTest, SecretsAreMaskedWhateverSplitTheLine) {
     };
     for (const auto& [raw, masked] : cases)
         EXPECT_EQ(MaskTarget(raw), masked) << raw;
+}
+
+// Counts its hand-overs (each a wake-up of its thread) and runs what it is handed at once.
+class RecordingTarget final : public HandOffTarget {
+  public:
+    explicit RecordingTarget(bool fails = false) : fails_(fails) {}
+    void Run(std::function<void()> piece) override {
+        if (fails_) throw std::runtime_error("no room");
+        ++handOvers;
+        piece();  // at once: the order is what matters here
+    }
+    int handOvers = 0;
+
+  private:
+    bool fails_;
+};
+
+TEST(HandOffTest, WithoutABatchEachPieceIsHandedOverAtOnce) {
+    std::vector<std::string> ran;
+    RecordingTarget target;
+    HandOffBatch::Hand(target, [&] { ran.push_back("a"); });
+    EXPECT_EQ(ran, std::vector<std::string>{"a"});
+    HandOffBatch::Hand(target, [&] { ran.push_back("b"); });
+    EXPECT_EQ(target.handOvers, 2);
+}
+
+TEST(HandOffTest, ABatchHandsEachTargetItsPiecesInOrderOnceItCloses) {
+    std::vector<std::string> ran;
+    RecordingTarget first, second;
+    {
+        const HandOffBatch batch;
+        for (const char* name : {"1a", "2a", "1b", "1c", "2b"}) {
+            RecordingTarget& target = name[0] == '1' ? first : second;
+            HandOffBatch::Hand(target, [&ran, name] { ran.emplace_back(name); });
+        }
+        {
+            const HandOffBatch inner;  // joins the outer batch: closing it hands nothing over
+            HandOffBatch::Hand(first, [&] { ran.emplace_back("1d"); });
+        }
+        EXPECT_TRUE(ran.empty()) << "nothing is handed over while the batch is open";
+    }
+    EXPECT_EQ(ran, (std::vector<std::string>{"1a", "1b", "1c", "1d", "2a", "2b"}));
+    EXPECT_EQ(first.handOvers, 1);
+    EXPECT_EQ(second.handOvers, 1);
+    // Closed: the next piece goes at once again.
+    HandOffBatch::Hand(first, [&] { ran.emplace_back("1e"); });
+    EXPECT_EQ(first.handOvers, 2);
+}
+
+TEST(HandOffTest, ATargetThatRefusesCostsTheOthersNothing) {
+    std::vector<std::string> ran;
+    RecordingTarget refusing(/*fails=*/true), fine;
+    {
+        const HandOffBatch batch;
+        HandOffBatch::Hand(refusing, [&] { ran.emplace_back("lost"); });
+        HandOffBatch::Hand(fine, [&] { ran.emplace_back("kept"); });
+    }  // the refusal is logged, not thrown out of the batch's end
+    EXPECT_EQ(ran, std::vector<std::string>{"kept"});
+}
+
+TEST(HandOffTest, ABatchGathersOnlyWhatItsOwnThreadHands) {
+    std::vector<std::string> ran;
+    RecordingTarget target;
+    const HandOffBatch batch;
+    std::thread other([&] { HandOffBatch::Hand(target, [&] { ran.emplace_back("other"); }); });
+    other.join();
+    EXPECT_EQ(ran, std::vector<std::string>{"other"}) << "the other thread has no batch open";
 }
 
 TEST(FormDataTest, MultipartPartsAndBrokenForms) {

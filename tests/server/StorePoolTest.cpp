@@ -5,9 +5,11 @@
 // the played flag finds its players again after the migration; writers that arrive together
 // each get their own job's outcome; an event thread's kept read transaction is given up as
 // soon as a write commits; calls run on the writer thread join its transaction and are answered
-// after the commit, and work that holds a lock around its writes never deadlocks with them.
+// after the commit, each batch's answers handed to a thread in one go, and work that holds a
+// lock around its writes never deadlocks with them.
 #include "ServerFixture.h"
 #include "server/DatabasePool.h"
+#include "server/HandOff.h"
 #include "server/Schema.h"
 
 #include <atomic>
@@ -277,6 +279,46 @@ TEST_F(StorePoolTest, CallsOnTheWriterJoinItsTransactionAndAreAnsweredAfterTheCo
     EXPECT_EQ(uncommitted, 0);
     EXPECT_EQ(kept, kThreads * kCalls - kThreads * kCalls / 4);
     EXPECT_EQ(CoinsIn(*store, p.id), 1000 + kept) << "committed, and read by another connection";
+}
+
+TEST_F(StorePoolTest, TheAnswersOfABatchOfCallsAreHandedOverTogetherInOrder) {
+    const Player p = Guest("one hand-over");
+    auto store = OpenOwnStore();
+    if (store->engine() != Database::Engine::kSqlite) GTEST_SKIP() << "no writer thread";
+    // Stands for an event thread: counts how often it is woken, and what it is given.
+    struct Counting final : HandOffTarget {
+        void Run(std::function<void()> piece) override {
+            ++wakeUps;
+            piece();
+        }
+        int wakeUps = 0;
+    } eventThread;
+    std::vector<int> answered;  // touched on the writer only, read after AwaitCalls
+    std::atomic<bool> holding{false};
+    ASSERT_TRUE(store->Submit([&]() -> DatabasePool::Finish {
+        holding = true;  // holds the writer while the next calls queue up behind it
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return {};
+    }));
+    while (!holding)
+        std::this_thread::yield();
+    constexpr int kCalls = 5;
+    for (int i = 0; i < kCalls; ++i)
+        ASSERT_TRUE(store->Submit([&, i]() -> DatabasePool::Finish {
+            auto db = store->Acquire();
+            store->Write(db, [&](WriteTransaction& tx) {
+                AddCoin(tx, p.id);
+                tx.Commit();
+            });
+            return [&, i](bool committed) {
+                EXPECT_TRUE(committed);
+                HandOffBatch::Hand(eventThread, [&answered, i] { answered.push_back(i); });
+            };
+        }));
+    store->AwaitCalls();
+    EXPECT_EQ(answered, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(eventThread.wakeUps, 1) << "the five calls shared one commit and one hand-over";
+    EXPECT_EQ(CoinsIn(*store, p.id), 1000 + kCalls);
 }
 
 TEST_F(StorePoolTest, ABatchWhoseCommitFailsAnswersEachOfItsCallsAsNotCommitted) {
