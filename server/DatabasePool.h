@@ -239,7 +239,7 @@ struct StoreSettings {
     std::filesystem::path sqliteFile;  // the default SQLite database
     std::size_t connections = 8;       // pooled connections, at most
     int cacheKiB = 2048;               // SQLite page cache per connection
-    std::int64_t walCheckpointBytes = 64 << 20;  // SQLite: a write-ahead log past this restarts
+    std::int64_t walCheckpointBytes = 256 << 20;  // SQLite: a write-ahead log past this restarts
 };
 
 // Opens the store the settings name and brings its schema up to date. Throws DbError or

@@ -46,7 +46,7 @@ struct ServerOptions {                      // every field mirrors one flag of q
     int workers = 0;           // --workers; 0 = sizing.workers
     ServerSizing sizing;       // not flags: the embedded server's defaults
     HttpLimits limits;
-    std::int64_t walCheckpointBytes = 64 << 20;  // SQLite: the write-ahead log is kept below this
+    std::int64_t walCheckpointBytes = 256 << 20;  // SQLite: a write-ahead log past this restarts
     std::function<std::int64_t()> clock;  // unix seconds; empty = system clock (tests inject)
     std::filesystem::path storeCatalog;   // empty = the shipped content/store.json
     std::filesystem::path storeKey;       // empty = <data>/server/store-key.pem (made if absent)

@@ -102,8 +102,11 @@ std::unique_ptr<SqliteDatabase> SqliteStore::Open() {
     auto db = std::make_unique<SqliteDatabase>(file_);
     const std::string cache = "PRAGMA cache_size=-" + std::to_string(cacheKiB_);
     db->Exec(cache.c_str());
-    // After a truncating checkpoint the log file is cut back to this size.
-    const std::string limit = "PRAGMA journal_size_limit=" + std::to_string(walLimitBytes_);
+    // Once the log restarts, its file is cut back to this size: twice the restart point, so
+    // that under steady writes it keeps its blocks from one round to the next. Cut back to the
+    // restart point itself, it lost its end every round and grew it again in the next, and the
+    // commits after each restart waited for the filesystem to allocate the blocks once more.
+    const std::string limit = "PRAGMA journal_size_limit=" + std::to_string(2 * walLimitBytes_);
     db->Exec(limit.c_str());
     // Checkpoints are this store's to run: the background copy and the writer's restart. The
     // hook replaces the automatic checkpoints (a later PRAGMA wal_autocheckpoint would drop it)
@@ -381,8 +384,8 @@ void SqliteStore::RestartLog() {
     // The background copy has just left only the commits made while it ran to copy. This
     // copies those, waits a moment for readers to move to the newest snapshot, and lets the next
     // commit write the log from its beginning again, over the blocks the file already has (and
-    // cut the file back to the limit). When readers do not move in time, the next commit tries
-    // again, so the writer is never held up for long.
+    // cut it back after a far too large round). When readers do not move in time, the next commit
+    // tries again, so the writer is never held up for long.
     sqlite3_busy_handler(writerDb_->handle(), &SqliteStore::WaitBrieflyForReaders, nullptr);
     const int rc = sqlite3_wal_checkpoint_v2(writerDb_->handle(), nullptr,
                                              SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
