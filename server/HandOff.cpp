@@ -21,18 +21,17 @@ struct OpenBatch {
     std::vector<Gathered> targets;  // a handful: one for each event thread
 };
 
-thread_local OpenBatch open;
+thread_local OpenBatch gathering;  // this thread's
 
 }  // namespace
 
 HandOffBatch::HandOffBatch() {
-    ++open.depth;
+    ++gathering.depth;
 }
 
 HandOffBatch::~HandOffBatch() {
-    if (--open.depth > 0) return;
-    std::vector<Gathered> targets = std::move(open.targets);
-    open.targets.clear();
+    if (--gathering.depth > 0) return;
+    std::vector<Gathered> targets = std::exchange(gathering.targets, {});
     for (auto& gathered : targets) {
         try {
             gathered.target->Run([work = std::move(gathered.work)] {
@@ -46,15 +45,15 @@ HandOffBatch::~HandOffBatch() {
 }
 
 void HandOffBatch::Hand(HandOffTarget& target, std::function<void()> work) {
-    if (open.depth == 0) return target.Run(std::move(work));
-    for (auto& gathered : open.targets) {
+    if (gathering.depth == 0) return target.Run(std::move(work));
+    for (auto& gathered : gathering.targets) {
         if (gathered.target == &target) {
             gathered.work.push_back(std::move(work));
             return;
         }
     }
-    open.targets.push_back({&target, {}});
-    open.targets.back().work.push_back(std::move(work));
+    gathering.targets.push_back({&target, {}});
+    gathering.targets.back().work.push_back(std::move(work));
 }
 
 }  // namespace quorvelle::server
