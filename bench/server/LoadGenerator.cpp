@@ -15,8 +15,10 @@
 //   --levels N     save: levels per topic (1000)
 //   --first-player K  the players start at the K-th (save: a run of its own on fresh players)
 //   --threads N    event threads (2)
-// Prints one line: "answers per_second p50_ms p99_ms p999_ms max_ms bad errors players_used"
-// (players_used: one past the highest player index a connection reached).
+// Prints one line: "answers per_second p50_ms p99_ms p999_ms max_ms bad errors players_used
+// late_p99_ms" (players_used: one past the highest player index a connection reached; late_p99_ms:
+// open loop, how late the generator itself sent the requests that left on schedule, 99th
+// percentile; a latency above it is the server's and the network's, not the generator's).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -76,7 +78,8 @@ struct Connection {
 };
 
 struct Totals {
-    std::vector<std::uint32_t> micros;  // one latency per answer
+    std::vector<std::uint32_t> micros;      // one latency per answer
+    std::vector<std::uint32_t> lateMicros;  // open loop: one per request sent on schedule
     long long bad = 0, errors = 0;
     std::size_t playersUsed = 0;
 };
@@ -144,6 +147,9 @@ class Worker {
                         conns_[i].owed = true;
                         owedFrom_.push_back({at, i});
                     } else {
+                        totals_.lateMicros.push_back(static_cast<std::uint32_t>(
+                            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - at)
+                                .count()));
                         Send(i, at);
                     }
                 }
@@ -404,6 +410,7 @@ int main(int argc, char** argv) {
     Totals all;
     for (auto& r : results) {
         all.micros.insert(all.micros.end(), r.micros.begin(), r.micros.end());
+        all.lateMicros.insert(all.lateMicros.end(), r.lateMicros.begin(), r.lateMicros.end());
         all.bad += r.bad;
         all.errors += r.errors;
         all.playersUsed = std::max(all.playersUsed, r.playersUsed);
@@ -411,10 +418,11 @@ int main(int argc, char** argv) {
     if (s.kind == Kind::kSave && all.playersUsed > s.players.size())
         std::fprintf(stderr, "server_load: more players needed; some levels were repeats\n");
     std::sort(all.micros.begin(), all.micros.end());
-    std::printf("%zu %.0f %.3f %.3f %.3f %.3f %lld %lld %zu\n", all.micros.size(),
+    std::sort(all.lateMicros.begin(), all.lateMicros.end());
+    std::printf("%zu %.0f %.3f %.3f %.3f %.3f %lld %lld %zu %.3f\n", all.micros.size(),
                 static_cast<double>(all.micros.size()) / s.seconds, Millis(all.micros, 0.50),
                 Millis(all.micros, 0.99), Millis(all.micros, 0.999),
                 all.micros.empty() ? 0.0 : all.micros.back() / 1000.0, all.bad, all.errors,
-                all.playersUsed);
+                all.playersUsed, Millis(all.lateMicros, 0.99));
     return 0;
 }

@@ -109,7 +109,7 @@ to_ms() {  # "812.00us" / "1.20ms" / "2.00s" -> milliseconds
 
 # load_once OUT KIND CONNECTIONS PORTS [RATE] [TOPIC] [FIRST_PLAYER] [SECONDS]: one run of
 # server_load (PORTS comma separated, the connections spread over them; RATE 0 = closed loop);
-# writes its line "answers rps p50 p99 p999 max bad errors players_used" to OUT.
+# writes its line "answers rps p50 p99 p999 max bad errors players_used late_p99" to OUT.
 load_once() {
     local out=$1 kind=$2 connections=$3 ports=$4 rate=${5:-0} topic=${6:-1} first=${7:-0}
     local duration=${8:-$SECONDS_PER_RUN}
@@ -185,9 +185,10 @@ row() {
         run "$rate"
         open+=("$line")
     done
-    local p50 p99 bad
+    local p50 p99 late bad
     p50=$(median 3 "${open[@]}")
     p99=$(median 4 "${open[@]}")
+    late=$(median 10 "${open[@]}")  # the generator's own lateness: what of p99 is not the server's
     bad=$(printf '%s\n' "${closed[@]}" "${open[@]}" | awk '{s += $7 + $8} END {print s + 0}')
     [ "$bad" -gt 0 ] && failures=$((failures + 1))
     local share=""
@@ -196,8 +197,8 @@ row() {
     elif [ "$kind" = detail ] && [ "${ceiling[$connections]:-0}" -gt 0 ]; then
         share=$(awk -v a="$rps" -v b="${ceiling[$connections]}" 'BEGIN {printf " (%.2f)", a / b}')
     fi
-    printf '| %s | %s | %s%s | %s–%s | %s | %s | %s | %s | %s |\n' "$label" "$connections" \
-        "$rps" "$share" "$lo" "$hi" "$cp99" "$rate" "$p50" "$p99" "$bad" | tee -a "$table"
+    printf '| %s | %s | %s%s | %s–%s | %s | %s | %s | %s | %s | %s |\n' "$label" "$connections" \
+        "$rps" "$share" "$lo" "$hi" "$cp99" "$rate" "$p50" "$p99" "$late" "$bad" | tee -a "$table"
     throughput[$key@$connections]=$rps
     latency[$key@$connections]=$p99
 }
@@ -242,10 +243,10 @@ judge() {
     else
         echo "Too few cores to pin: nothing pinned."
     fi
-    echo "Each row: a warm-up second, then $REPEATS closed-loop runs of ${SECONDS_PER_RUN} s (median and range of requests/s, median p99), then $REPEATS open-loop runs of ${SECONDS_PER_RUN} s at the stated rate (median p50 and p99)."
+    echo "Each row: a warm-up second, then $REPEATS closed-loop runs of ${SECONDS_PER_RUN} s (median and range of requests/s, median p99), then $REPEATS open-loop runs of ${SECONDS_PER_RUN} s at the stated rate (median p50 and p99, and the median of the load generator's own 99th percentile of lateness in sending the requests that left on schedule)."
     echo
-    echo "| request | connections | closed loop: requests/s (share of nginx) | range | p99 ms | open loop: requests/s | p50 ms | p99 ms | non-2xx, errors |"
-    echo "|---|---|---|---|---|---|---|---|---|"
+    echo "| request | connections | closed loop: requests/s (share of nginx) | range | p99 ms | open loop: requests/s | p50 ms | p99 ms | sent late, p99 ms | non-2xx, errors |"
+    echo "|---|---|---|---|---|---|---|---|---|---|"
 } | tee "$table"
 
 # SQLite: one process, the embedded store.
