@@ -35,8 +35,17 @@ HandOffBatch::~HandOffBatch() {
     for (auto& gathered : targets) {
         try {
             gathered.target->Run([work = std::move(gathered.work)] {
-                for (const auto& piece : work)
-                    piece();
+                // Each piece as if handed over alone: one that throws (its connection gone)
+                // costs the others nothing, and the thread still learns of it afterwards.
+                std::exception_ptr first;
+                for (const auto& piece : work) {
+                    try {
+                        piece();
+                    } catch (...) {
+                        if (!first) first = std::current_exception();
+                    }
+                }
+                if (first) std::rethrow_exception(first);
             });
         } catch (const std::exception& e) {
             LogLine(std::string("handing work over failed: ") + e.what());

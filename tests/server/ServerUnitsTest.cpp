@@ -171,6 +171,30 @@ TEST(HandOffTest, ATargetThatRefusesCostsTheOthersNothing) {
     EXPECT_EQ(ran, std::vector<std::string>{"kept"});
 }
 
+TEST(HandOffTest, APieceThatThrowsCostsTheRestOfItsBatchNothing) {
+    std::vector<std::string> ran;
+    std::exception_ptr seen;
+    struct Rethrowing final : HandOffTarget {  // runs pieces the way an event thread does
+        explicit Rethrowing(std::exception_ptr& seen) : seen(seen) {}
+        void Run(std::function<void()> piece) override {
+            try {
+                piece();
+            } catch (...) {
+                seen = std::current_exception();
+            }
+        }
+        std::exception_ptr& seen;
+    } thread(seen);
+    {
+        const HandOffBatch batch;
+        HandOffBatch::Hand(thread, [&] { ran.emplace_back("first"); });
+        HandOffBatch::Hand(thread, [] { throw std::runtime_error("connection gone"); });
+        HandOffBatch::Hand(thread, [&] { ran.emplace_back("after"); });
+    }
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "after"}));
+    EXPECT_TRUE(seen) << "the thread still learns of the failure";
+}
+
 TEST(HandOffTest, ABatchGathersOnlyWhatItsOwnThreadHands) {
     std::vector<std::string> ran;
     RecordingTarget target;
