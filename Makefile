@@ -17,6 +17,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config clang lld clang-format 
 PACKAGES += libpng-dev libturbojpeg0-dev  # the picture codec's readers
 PACKAGES += libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev  # video (FFmpeg)
 PACKAGES += libboost-dev libpq-dev postgresql libpng-dev  # server: Beast front end, PostgreSQL store and its test cluster, upload decoding
+PACKAGES += libgoogle-perftools-dev  # the server's allocator (tcmalloc) in release and bench builds
 BENCH_PACKAGES += nginx-light  # make bench: the ceiling of the server load test
 PACKAGES += python3  # the two-client challenge tests' driver
 PACKAGES += libsystemd-dev  # sd-bus: desktop notifications on the session bus

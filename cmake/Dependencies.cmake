@@ -33,3 +33,8 @@ find_path(STB_INCLUDE_DIR stb_image_write.h PATH_SUFFIXES stb REQUIRED)
 # for its HTTP front end; it also uses libpng (upload decoding) and zlib (compressed answers).
 find_package(PostgreSQL REQUIRED)
 find_package(Boost 1.74 REQUIRED)
+# quorvelle-server's allocator (tcmalloc, from gperftools); not under the sanitizers, which bring
+# their own.
+if(NOT QUORVELLE_SANITIZE AND NOT QUORVELLE_FUZZ)
+    pkg_check_modules(TCMALLOC REQUIRED IMPORTED_TARGET libtcmalloc_minimal)
+endif()
