@@ -8,7 +8,8 @@
 # "nobody"). Only Debian's binaries are used (/usr/lib/postgresql/<version>/bin, from the
 # postgresql package). Without them the state file says why, and the tests that need the
 # cluster skip with that reason, unless QUORVELLE_REQUIRE_POSTGRES=1 (make test), where it fails.
-# "bench" keeps the cluster's writes durable (fsync, synchronous commit), as a deployment would.
+# "bench" keeps the cluster's writes durable (fsync, synchronous commit), as a deployment would,
+# and gives it the WAL files a cluster that has run for a while has to recycle.
 set -euo pipefail
 action=${1:?start or stop}
 state=${2:?state folder}
@@ -81,6 +82,7 @@ fi
     echo "log_min_messages = warning"
     if [ "$mode" = bench ]; then
         echo "synchronous_commit = on"
+        echo "min_wal_size = 1GB"  # kept for recycling, as deploy/postgresql/quorvelle.conf does
     else
         # A test cluster lives for minutes: nothing of it needs to survive a crash.
         echo "fsync = off"
@@ -95,6 +97,17 @@ if ! as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start >
     unavailable "the test cluster did not start"
 fi
 as_owner "$bin/psql" -h "$dir" -U quorvelle -d postgres -q -c "CREATE DATABASE quorvelle" >/dev/null
+if [ "$mode" = bench ]; then
+    # A new cluster has one WAL file. Each next one is created and zero-filled (16 MB and a sync)
+    # when the log first reaches it, and every commit waits meanwhile: at a few thousand saves a
+    # second, 15-20 ms every four or five seconds. A cluster that has run for a while renames old
+    # files at its checkpoints instead; this one makes them now: a switch per file (after a
+    # transaction, since a switch without WAL since the last does nothing), then a checkpoint,
+    # which keeps them for recycling up to min_wal_size.
+    for _ in $(seq 1 64); do echo "SELECT txid_current(); SELECT pg_switch_wal();"; done |
+        as_owner "$bin/psql" -h "$dir" -U quorvelle -d postgres -q >/dev/null
+    as_owner "$bin/psql" -h "$dir" -U quorvelle -d postgres -q -c "CHECKPOINT" >/dev/null
+fi
 {
     echo "QUORVELLE_TEST_POSTGRES=postgresql:///quorvelle?host=$dir&user=quorvelle"
     echo "PGDIR=$dir"
