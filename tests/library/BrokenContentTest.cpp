@@ -1,8 +1,12 @@
 // Content that cannot be played: a topic whose puzzle file is missing, unreadable, damaged or
 // empty is named in a notice and the topics stay; a level whose board cannot be built says so
 // and goes back to its topic's level list, with no clock running on an empty board.
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
+#include <string>
 
 #include "crossword/GridManager.h"
 #include "crossword/XMLParser.h"
@@ -31,7 +35,12 @@ constexpr const char* kDamagedLevel = R"(<puzzles>
 
 class BrokenContentTest : public LibraryTest {
   protected:
-    BrokenContentTest() { fs::create_directories(dir_); }
+    BrokenContentTest() {
+        // A folder of this test's own: ctest runs the tests of this file side by side.
+        std::string pattern = (fs::temp_directory_path() / "qv-broken-content-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+        dir_ = pattern;
+    }
     ~BrokenContentTest() override { fs::remove_all(dir_); }
     fs::path Write(const std::string& name, const std::string& text) {
         const fs::path file = dir_ / name;
@@ -42,7 +51,7 @@ class BrokenContentTest : public LibraryTest {
         ScreenManager* screens = ScreenManager::Instance();
         return screens ? screens->GetScreen<NoticePopUp>() : nullptr;
     }
-    fs::path dir_ = fs::temp_directory_path() / "qv-broken-content";
+    fs::path dir_;
 };
 
 TEST_F(BrokenContentTest, ATopicThatCannotBeOpenedIsNamedAndTheTopicsStay) {

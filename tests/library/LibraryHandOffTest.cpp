@@ -1,10 +1,13 @@
 // The library's other ways onto the board: the resume hand-off (CheckPreviousLevel and
 // previousLevelLoaded), the challenge pick, and the small parts of the screen (topic banner,
 // selection marks, theme).
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
+#include <string>
 
 #include "crossword/XMLParser.h"
 #include "platform/Node.h"
@@ -140,8 +143,10 @@ TEST_F(LibraryTest, ChallengePickDrawsAnyPuzzleButTheLast) {
 
 TEST_F(LibraryTest, ChallengePickInSmallFiles) {
     // One puzzle and two puzzles: the draw is always the first.
-    const auto dir = std::filesystem::temp_directory_path() / "qv-library-challenge";
-    std::filesystem::create_directories(dir);
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "qv-library-challenge-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path dir = pattern;
     GameManager& gm = GameManager::Main();
     gm.isChallengeMode = true;
     for (int count : {1, 2}) {
