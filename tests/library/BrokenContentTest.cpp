@@ -1,11 +1,8 @@
 // Content that cannot be played: a topic whose puzzle file is missing, unreadable, damaged or
 // empty is named in a notice and the topics stay; a level whose board cannot be built says so
 // and goes back to its topic's level list, with no clock running on an empty board.
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 
 #include "crossword/GridManager.h"
@@ -15,6 +12,7 @@
 #include "session/NoticePopUp.h"
 #include "session/PuzzleLibrary.h"
 #include "tests/library/LibraryFixture.h"
+#include "tests/support/TempFolder.h"
 #include "ui/BackButtonManager.h"
 #include "ui/ScreenManager.h"
 
@@ -35,15 +33,8 @@ constexpr const char* kDamagedLevel = R"(<puzzles>
 
 class BrokenContentTest : public LibraryTest {
   protected:
-    BrokenContentTest() {
-        // A folder of this test's own: ctest runs the tests of this file side by side.
-        std::string pattern = (fs::temp_directory_path() / "qv-broken-content-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-        dir_ = pattern;
-    }
-    ~BrokenContentTest() override { fs::remove_all(dir_); }
     fs::path Write(const std::string& name, const std::string& text) {
-        const fs::path file = dir_ / name;
+        const fs::path file = folder_.path / name;
         std::ofstream(file, std::ios::binary) << text;
         return file;
     }
@@ -51,7 +42,7 @@ class BrokenContentTest : public LibraryTest {
         ScreenManager* screens = ScreenManager::Instance();
         return screens ? screens->GetScreen<NoticePopUp>() : nullptr;
     }
-    fs::path dir_;
+    qvtest::TempFolder folder_{"qv-broken-content"};
 };
 
 TEST_F(BrokenContentTest, ATopicThatCannotBeOpenedIsNamedAndTheTopicsStay) {
@@ -68,7 +59,7 @@ TEST_F(BrokenContentTest, ATopicThatCannotBeOpenedIsNamedAndTheTopicsStay) {
         {"no levels", "<puzzles/>", "Its puzzle file, 05-english-easy.xml, holds no levels."},
     };
     // English Easy's file in a folder of its own; the topic is named after its file.
-    const fs::path file = dir_ / "05-english-easy.xml";
+    const fs::path file = folder_.path / "05-english-easy.xml";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LoadLibrary();

@@ -1,8 +1,6 @@
 // The library's other ways onto the board: the resume hand-off (CheckPreviousLevel and
 // previousLevelLoaded), the challenge pick, and the small parts of the screen (topic banner,
 // selection marks, theme).
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +15,7 @@
 #include "session/SetLevel.h"
 #include "session/ThemeController.h"
 #include "tests/library/LibraryFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -143,10 +142,8 @@ TEST_F(LibraryTest, ChallengePickDrawsAnyPuzzleButTheLast) {
 
 TEST_F(LibraryTest, ChallengePickInSmallFiles) {
     // One puzzle and two puzzles: the draw is always the first.
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "qv-library-challenge-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::filesystem::path dir = pattern;
+    const qvtest::TempFolder folder("qv-library-challenge");
+    const std::filesystem::path& dir = folder.path;
     GameManager& gm = GameManager::Main();
     gm.isChallengeMode = true;
     for (int count : {1, 2}) {
@@ -162,7 +159,6 @@ TEST_F(LibraryTest, ChallengePickInSmallFiles) {
             EXPECT_EQ(gm.challengePuzzleNumber, 0);
         }
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(LibraryTest, AnsweringAChallengeOpensItsPuzzle) {

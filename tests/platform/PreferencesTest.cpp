@@ -12,18 +12,14 @@
 
 #include "platform/desktop/SqlitePreferences.h"
 #include "platform/headless/MemoryPreferences.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "qv-prefs-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempDir() { fs::remove_all(path); }
+struct TempDir : qvtest::TempFolder {
+    TempDir() : TempFolder("qv-prefs") {}
 };
 
 const std::vector<std::string> kCredentials = {"accessToken", "fbAccessToken"};
