@@ -15,7 +15,8 @@ struct TempFolder {
     std::filesystem::path path;
 
     explicit TempFolder(const std::string& prefix = "quorvelle-test") {
-        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
         path = pattern;
     }
