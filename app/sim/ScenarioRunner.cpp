@@ -11,6 +11,7 @@
 //                                  / comes back
 //   app-focus off|on               the app loses / regains the input focus
 //   network off|on                 cut or restore every connection of the game
+//   network off except /PATH       cut every connection but those to paths starting /PATH
 //   pref KEY / set-pref KEY int|float|string VALUE / del-pref KEY
 //   expect-text NAME TEXT / expect-active NAME / expect-inactive NAME
 //   dump [NAME] / state            the active tree / the GameManager fields, as one JSON line
@@ -474,9 +475,10 @@ bool ScenarioRunner::Execute(std::string_view rawLine) {
         return Pointer(w[1], static_cast<float>(x), static_cast<float>(y));
     }
     if (cmd == "network") {
-        if (!needs(1) || (w[1] != "on" && w[1] != "off"))
-            return Fail("network: expected on or off");
-        app_.http().SetNetworkOn(w[1] == "on");
+        const bool keeps = w.size() == 4 && w[1] == "off" && w[2] == "except" && w[3][0] == '/';
+        if (!keeps && (w.size() != 2 || (w[1] != "on" && w[1] != "off")))
+            return Fail("network: expected on, off or off except /PATH");
+        app_.http().SetNetworkOn(w[1] == "on", keeps ? w[3] : std::string());
         return true;
     }
     if (cmd == "pref") {

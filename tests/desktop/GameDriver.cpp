@@ -14,6 +14,7 @@
 #include "crossword/SingleCell.h"
 #include "crossword/XMLParser.h"
 #include "platform/Engine.h"
+#include "platform/SceneManager.h"
 #include "platform/headless/SwitchableHttpClient.h"
 #include "session/GameManager.h"
 #include "session/PreferenceKeys.h"
@@ -52,7 +53,11 @@ GameDriver::GameDriver(std::string_view theme, int width, int height) {
     // The stored theme choice is read when the theme manager wakes.
     app_->engine().preferences().SetString(PrefKeys::ChoosenTheme.name, theme);
     ThemeManager::Ensure(app_->engine().persistentRoot());
-    Frames(2);
+    // The splash hands over to "Home" after its fade; a level opened before then would be
+    // replaced by that hand-over.
+    const qv::SceneManager& scenes = app_->engine().scenes();
+    if (!IdleUntil([&] { return scenes.activeSceneName() == "Home" && !scenes.loading(); }))
+        error_ = "the splash never handed over to Home";
     Idle();
 }
 
