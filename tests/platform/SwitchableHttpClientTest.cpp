@@ -39,7 +39,7 @@ TEST(SwitchableHttpClientTest, OffExceptAPathKeepsOnlyThatPathReachable) {
         {"http://127.0.0.1:8080/store/purchase?user=1", true},
         {"http://127.0.0.1:8080/store/", true},
         {"http://127.0.0.1:8080/QUORVELLE/API/V2/rest.php?method=coin.save", false},
-        {"http://127.0.0.1:8080/storefront", false},      // a prefix of the path, not of a word
+        {"http://127.0.0.1:8080/storefront", false},      // begins alike, another folder
         {"http://127.0.0.1:8080/x?next=/store/", false},  // the path, not the query
         {"http://store/", false},
         {"no address at all", false},
