@@ -1,6 +1,8 @@
 // SQLite connection and statement wrappers.
 #include "server/SqliteDatabase.h"
 
+#include "server/CoalescedWalVfs.h"
+
 namespace quorvelle::server {
 namespace {
 
@@ -76,9 +78,9 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& file) {
     // before SQLite is first used in the process; later it is refused, which is harmless.
     static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     (void)configured;
-    const int rc =
-        sqlite3_open_v2(file.c_str(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(file.c_str(), &db_,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                   CoalescedWalVfsName());
     if (rc != SQLITE_OK) {
         std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         sqlite3_close(db_);
