@@ -113,9 +113,15 @@ int Write(sqlite3_file* p, const void* from, int n, sqlite3_int64 at) {
     if (pendingOnThread && pendingOnThread != &f) {
         if (const int rc = HandOver(*pendingOnThread); rc != SQLITE_OK) return rc;
     }
-    if (f.gathered->empty()) f.runStart = at;
     const char* bytes = static_cast<const char*>(from);
-    f.gathered->insert(f.gathered->end(), bytes, bytes + n);
+    try {
+        if (f.gathered->empty()) f.runStart = at;
+        f.gathered->insert(f.gathered->end(), bytes, bytes + n);
+    } catch (const std::bad_alloc&) {
+        // No memory to gather in (nothing may leave this callback): written as it comes.
+        if (const int rc = HandOver(f); rc != SQLITE_OK) return rc;
+        return Inner(f).xWrite(f.inner, from, n, at);
+    }
     pendingOnThread = &f;
     // A transaction far larger than a batch (a migration) spills pages to the log as it goes:
     // those are written as they come, a few MiB at a time, and report their own errors.
