@@ -24,7 +24,6 @@
 #include <cstdlib>
 #include <mutex>
 #include <new>
-#include <string>
 #include <vector>
 
 namespace quorvelle::server {
@@ -44,7 +43,7 @@ struct File {
     bool isLog = false;
     std::vector<char>* gathered = nullptr;  // the run of writes not yet handed over
     sqlite3_int64 runStart = 0;             // its offset in the file
-    sqlite3_int64 length = 0;               // the file's length as written so far
+    sqlite3_int64 length = 0;               // the file's length when the run began
 };
 
 // The log with gathered writes on this thread: the barrier of any connection hands them over
@@ -106,9 +105,7 @@ int Write(sqlite3_file* p, const void* from, int n, sqlite3_int64 at) {
     }
     if (at + n > f.length) {  // the file grows: straight through, so that its error is seen
         if (const int rc = HandOver(f); rc != SQLITE_OK) return rc;
-        const int rc = Inner(f).xWrite(f.inner, from, n, at);
-        if (rc == SQLITE_OK) f.length = at + n;
-        return rc;
+        return Inner(f).xWrite(f.inner, from, n, at);
     }
     if (pendingOnThread && pendingOnThread != &f) {
         if (const int rc = HandOver(*pendingOnThread); rc != SQLITE_OK) return rc;
@@ -132,9 +129,7 @@ int Write(sqlite3_file* p, const void* from, int n, sqlite3_int64 at) {
 int Truncate(sqlite3_file* p, sqlite3_int64 size) {
     File& f = Of(p);
     if (const int rc = HandOver(f); rc != SQLITE_OK) return rc;
-    const int rc = Inner(f).xTruncate(f.inner, size);
-    if (rc == SQLITE_OK && f.isLog) f.length = size;
-    return rc;
+    return Inner(f).xTruncate(f.inner, size);
 }
 
 int Sync(sqlite3_file* p, int flags) {
@@ -233,14 +228,11 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* p, int flags, int* o
     f.isLog = (flags & SQLITE_OPEN_WAL) != 0;
     if (f.isLog) {
         f.gathered = new (std::nothrow) std::vector<char>();
-        sqlite3_int64 size = 0;
-        if (!f.gathered || f.inner->pMethods->xFileSize(f.inner, &size) != SQLITE_OK) {
-            delete f.gathered;
+        if (!f.gathered) {
             f.inner->pMethods->xClose(f.inner);
             p->pMethods = nullptr;
-            return SQLITE_CANTOPEN;
+            return SQLITE_NOMEM;
         }
-        f.length = size;
     }
     p->pMethods = &kMethods;
     return SQLITE_OK;
